@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# corvalith developer entry point.
+#   ./dev.sh deps    install every Debian package the project needs (skips what is present)
+#   ./dev.sh build   configure and build into build/
+#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given)
+#   ./dev.sh play    deps + build + a local game folder, server and sound bank, then the client
+#   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
+JOBS=${CORVALITH_JOBS:-2}
+
+PACKAGES=(
+  build-essential cmake pkg-config git clang libclang-rt-14-dev
+  libsdl2-dev libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng
+  libopenal-dev libopenal-data libsndfile1-dev libmpg123-dev
+  libenet-dev libprotobuf-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
+  libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev libboost-stacktrace-dev libexpected-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth xdotool sox libsox-fmt-mp3 lame python3 python3-cryptography python3-protobuf
+)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+cmd_deps() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_if_needed apt-get update -qq
+    sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+cmd_build() {
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITH_WERROR="${CORVALITH_WERROR:-OFF}" >/dev/null
+  cmake --build "$BUILD" -j"$JOBS"
+}
+
+# Runs "$@" with a private Xvfb display, unless one is given already.
+with_display() {
+  if [ -n "${DISPLAY:-}" ] && [ -z "${CORVALITH_PRIVATE_XVFB:-}" ]; then
+    "$@"
+    return
+  fi
+  local num=99
+  while [ -e "/tmp/.X${num}-lock" ]; do num=$((num + 1)); done
+  Xvfb ":$num" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.1; done
+  local status=0
+  DISPLAY=":$num" "$@" || status=$?
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  return $status
+}
+
+cmd_test() {
+  cmd_deps
+  CORVALITH_WERROR=${CORVALITH_WERROR:-ON} cmd_build
+  export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
+  with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+}
+
+cmd_bench() {
+  cmd_deps
+  cmd_build
+  export CORVALITH_SPEECH=${CORVALITH_SPEECH:-none} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} CORVALITH_NO_DIALOGS=1
+  with_display cmake --build "$BUILD" --target bench
+}
+
+new_key() {
+  head -c 32 /dev/urandom | base64 | tr '+/' '-_'
+}
+
+# The local game folder: deployment configuration with fresh keys, kept between runs.
+prepare_game() {
+  local game=$ROOT/game
+  mkdir -p "$game"
+  if [ ! -f "$game/corvalith.json" ]; then
+    umask 077
+    cat > "$game/corvalith.json" <<JSON
+{
+  "server_host": "127.0.0.1",
+  "server_port": 18832,
+  "network_key": "$(new_key)",
+  "settings_key": "$(new_key)",
+  "sound_bank_key": "$(new_key)"
+}
+JSON
+  fi
+  if [ -x "$ROOT/tools/demo/make_bank.sh" ] && [ ! -f "$game/sounds/.demo-bank" ]; then
+    "$ROOT/tools/demo/make_bank.sh" "$BUILD/corvalith-bank" "$game"
+  fi
+}
+
+cmd_play() {
+  cmd_deps
+  cmd_build
+  prepare_game
+  cd "$ROOT/game"
+  local server_pid=""
+  if [ -x "$BUILD/corvalith-server" ]; then
+    "$BUILD/corvalith-server" &
+    server_pid=$!
+    trap '[ -n "$server_pid" ] && kill $server_pid 2>/dev/null || true' EXIT
+  fi
+  "$BUILD/corvalith"
+}
+
+case "${1:-}" in
+  deps) cmd_deps ;;
+  build) cmd_deps; cmd_build ;;
+  test) cmd_test ;;
+  play) cmd_play ;;
+  bench) cmd_bench ;;
+  *) echo "usage: $0 {deps|build|test|play|bench}" >&2; exit 2 ;;
+esac

@@ -1,0 +1,78 @@
+// The sound manager: sounds named by their path under sounds/ (each file a Fernet token of an
+// encoded audio file), decoded once into a process-wide cache and played plainly or at a position
+// in the map's plane around the listener.
+//
+// A sound that cannot be loaded (missing, unreadable, sealed under another key, not audio) is never
+// an error: one warning is logged per path and the call returns a silent sound. Errors are reserved
+// for faults of the audio engine itself.
+//
+// Ownership: a Sound / Sound3D owns its source. Releasing (destroying) a non-looping sound lets it
+// play to its end; releasing a looping sound stops it at once. All calls come from the event-loop
+// thread; the engine mixes on its own threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+
+namespace corvalith::audio {
+
+class Engine;
+class Voice;  // one playing source in the engine layer
+
+enum class Looping { No, Yes };
+
+class Sound {
+public:
+    Sound() = default;  // a silent sound: every operation succeeds and does nothing
+    explicit Sound(std::shared_ptr<Voice> voice, Looping looping);
+    Sound(Sound&&) noexcept = default;
+    Sound& operator=(Sound&&) noexcept;
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    ~Sound();
+
+    bool silent() const { return voice_ == nullptr; }
+    Result<double> gain() const;
+    Result<> set_gain(double gain);
+    Result<> pause();
+    Result<> play();
+    // Moves the playback position (seconds); 0 rewinds.
+    Result<> set_playback_position(double seconds);
+    // Releases now (what the destructor does).
+    void release();
+
+protected:
+    std::shared_ptr<Voice> voice_;
+    Looping looping_ = Looping::No;
+};
+
+class Sound3D : public Sound {
+public:
+    using Sound::Sound;
+};
+
+class SoundManager {
+public:
+    // Fails with "Cannot initialize BUFFERS manager." when the sound-bank key is unusable.
+    static Result<std::unique_ptr<SoundManager>> create(std::shared_ptr<Engine> engine,
+                                                        std::string_view bank_key);
+    ~SoundManager();
+
+    Result<Sound> play(const std::string& path, Looping looping);
+    Result<Sound3D> play_at(const std::string& path, std::int32_t x, std::int32_t y, Looping looping);
+    Result<> set_listener(std::int64_t x, std::int64_t y);
+
+    Engine& engine() { return *engine_; }
+
+private:
+    SoundManager(std::shared_ptr<Engine> engine, struct BankCipher cipher);
+
+    std::shared_ptr<Engine> engine_;
+    std::unique_ptr<struct BankCipher> cipher_;
+};
+
+}  // namespace corvalith::audio

@@ -1,0 +1,1 @@
+// Placeholder translation unit for targets that may otherwise have no sources.
