@@ -1,23 +1,19 @@
 #include "net/dm.hpp"
 
 #include <gtest/gtest.h>
-#include <openssl/rand.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "net/base64url.hpp"
+#include "support/fernet_key.hpp"
 #include "support/python_fernet.hpp"
 
 namespace corvalith::dm {
 namespace {
 
-std::string fresh_key() {
-    std::array<std::uint8_t, 32> bytes{};
-    RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
-    return base64url_encode(bytes);
-}
+using corvalith::testing::fresh_fernet_key;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) {
     return {text.begin(), text.end()};
@@ -31,7 +27,7 @@ std::uint64_t now_seconds() {
 
 class SealerTest : public ::testing::Test {
   protected:
-    std::string key_text = fresh_key();
+    std::string key_text = fresh_fernet_key();
     PayloadSealer sealer = PayloadSealer::create(key_text).value();
 };
 
@@ -118,7 +114,7 @@ TEST_F(SealerTest, OldTokensOpen) {
 }
 
 TEST_F(SealerTest, ForeignKeyFails) {
-    const PayloadSealer other = PayloadSealer::create(fresh_key()).value();
+    const PayloadSealer other = PayloadSealer::create(fresh_fernet_key()).value();
     EXPECT_FALSE(sealer.open(other.seal(bytes_of("secret"))));
 }
 
@@ -157,7 +153,7 @@ TEST(FernetVector, PublishedTokenOpens) {
 }
 
 TEST(SealerKey, MalformedKeysAreRefusedWithoutEchoingThem) {
-    const std::string good = fresh_key();
+    const std::string good = fresh_fernet_key();
     const std::vector<std::string> bad = {
         "",
         good.substr(0, 40) + "=",
@@ -178,7 +174,7 @@ TEST(SealerKey, MalformedKeysAreRefusedWithoutEchoingThem) {
 }
 
 TEST(SealerKey, MovedFromSealerNoLongerHoldsTheKey) {
-    PayloadSealer original = PayloadSealer::create(fresh_key()).value();
+    PayloadSealer original = PayloadSealer::create(fresh_fernet_key()).value();
     const std::string token = original.seal(bytes_of("x"));
     const PayloadSealer moved = std::move(original);
     EXPECT_TRUE(moved.open(token));
@@ -213,7 +209,7 @@ TEST_F(PythonInteropTest, WeOpenPythonTokens) {
 }
 
 TEST_F(PythonInteropTest, PythonRefusesATokenOfAnotherKey) {
-    EXPECT_FALSE(corvalith::testing::python_fernet_open(fresh_key(), sealer.seal(bytes_of("x"))));
+    EXPECT_FALSE(corvalith::testing::python_fernet_open(fresh_fernet_key(), sealer.seal(bytes_of("x"))));
 }
 
 }  // namespace
