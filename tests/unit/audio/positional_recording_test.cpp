@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "audio/engine.hpp"
 #include "audio/sound.hpp"
+#include "audio/stream.hpp"
 #include "net/dm.hpp"
 #include "support/audio_samples.hpp"
 #include "support/fernet_key.hpp"
+#include "support/local_http_server.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalith::audio {
@@ -41,6 +44,19 @@ TEST(PositionalRecordingChild, PlaysTheToneAtX) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         (*engine)->collect();
     }
+}
+
+// The child: plays the stream at CORVALITH_RECORDING_STREAM for about a second.
+TEST(PositionalRecordingChild, PlaysTheStream) {
+    const char* url = std::getenv("CORVALITH_RECORDING_STREAM");
+    if (url == nullptr) GTEST_SKIP() << "runs only as the child of StreamRecording";
+    auto engine = Engine::create();
+    ASSERT_TRUE(engine) << engine.error().message();
+    auto sounds = SoundManager::create(*engine, std::getenv("CORVALITH_SOUND_BANK_KEY"));
+    ASSERT_TRUE(sounds);
+    auto stream = (*sounds)->play_stream(url, Looping::Yes, Paused::No);
+    ASSERT_TRUE(stream) << stream.error().message();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 struct ChannelEnergy {
@@ -89,6 +105,23 @@ ChannelEnergy channel_energy(const fs::path& path) {
     return energy;
 }
 
+// Runs one child test in `dir` with the wave backend recording to dir/out.wav.
+ChannelEnergy record_child(const fs::path& dir, const std::string& key, const std::string& env,
+                           const std::string& test) {
+    const fs::path wav = dir / "out.wav";
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=stereo\n"
+                                          "sample-type=int16\nfrequency=44100\n[wave]\nfile="
+                                       << wav.string() << "\n";
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string command =
+        "cd '" + dir.string() + "' && env ALSOFT_DRIVERS=wave ALSOFT_CONF='" +
+        (dir / "alsoft.conf").string() + "' " + env + " CORVALITH_SOUND_BANK_KEY='" + key + "' '" +
+        self.string() + "' --gtest_filter=" + test + " > child.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see child.log";
+    EXPECT_TRUE(fs::exists(wav));
+    return channel_energy(wav);
+}
+
 ChannelEnergy record_tone_at(int x) {
     testing::TempDir dir;
     const std::string key = testing::fresh_fernet_key();
@@ -98,19 +131,8 @@ ChannelEnergy record_tone_at(int x) {
     const std::string token = sealer->seal(std::span<const std::uint8_t>(plain));
     testing::write_bytes(dir.path() / "sounds/tone.mp3", token.data(), token.size());
 
-    const fs::path wav = dir.path() / "out.wav";
-    std::ofstream(dir.path() / "alsoft.conf") << "[general]\ndrivers=wave\nchannels=stereo\n"
-                                                 "sample-type=int16\nfrequency=44100\n[wave]\nfile="
-                                              << wav.string() << "\n";
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string command =
-        "cd '" + dir.path().string() + "' && env ALSOFT_DRIVERS=wave ALSOFT_CONF='" +
-        (dir.path() / "alsoft.conf").string() + "' CORVALITH_RECORDING_X=" + std::to_string(x) +
-        " CORVALITH_SOUND_BANK_KEY='" + key + "' '" + self.string() +
-        "' --gtest_filter=PositionalRecordingChild.PlaysTheToneAtX > child.log 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "see child.log";
-    EXPECT_TRUE(fs::exists(wav));
-    return channel_energy(wav);
+    return record_child(dir.path(), key, "CORVALITH_RECORDING_X=" + std::to_string(x),
+                        "PositionalRecordingChild.PlaysTheToneAtX");
 }
 
 TEST(PositionalRecording, SoundToTheRightIsLouderOnTheRight) {
@@ -123,6 +145,26 @@ TEST(PositionalRecording, SoundToTheLeftIsLouderOnTheLeft) {
     const ChannelEnergy energy = record_tone_at(-5);
     EXPECT_GT(energy.left, 0.0) << "the recording is silent";
     EXPECT_GT(energy.left, 2 * energy.right);
+}
+
+}  // namespace
+}  // namespace corvalith::audio
+
+namespace corvalith::audio {
+namespace {
+
+TEST(StreamRecording, AStreamServedOverHttpIsHeard) {
+    testing::TempDir dir;
+    ASSERT_TRUE(testing::write_sine_mp3(dir.path() / "stream.mp3", 2, 3.0));
+    const auto mp3 = testing::read_bytes(dir.path() / "stream.mp3");
+    testing::LocalHttpServer server;
+    server.respond("/live", testing::LocalHttpServer::ok_response(
+                                std::string(mp3.begin(), mp3.end()), "audio/mpeg"));
+    const ChannelEnergy energy = record_child(dir.path(), testing::fresh_fernet_key(),
+                                              "CORVALITH_RECORDING_STREAM=" + server.url("/live"),
+                                              "PositionalRecordingChild.PlaysTheStream");
+    EXPECT_GT(energy.left, 1.0);
+    EXPECT_GT(energy.right, 1.0);
 }
 
 }  // namespace
