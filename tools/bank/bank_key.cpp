@@ -24,11 +24,16 @@ Result<std::string> find_sound_bank_key() {
         return std::string(key);
     const char* config = std::getenv("CORVALITH_CONFIG");
     const std::string path = config != nullptr && *config != '\0' ? config : "corvalith.json";
-    TRY_ASSIGN(nlohmann::json doc, read_json(path));
-    if (!doc.is_object() || !doc.contains("sound_bank_key") || !doc["sound_bank_key"].is_string())
+    auto doc_read = read_json(path);
+    if (!doc_read)
+        return fail("no sound_bank_key: CORVALITH_SOUND_BANK_KEY is not set and " +
+                    doc_read.error().message());
+    const nlohmann::json& doc = *doc_read;
+    if (!doc.is_object() || !doc.contains("sound_bank_key") ||
+        !doc.at("sound_bank_key").is_string())
         return fail("sound_bank_key is missing from " + path +
                     " and CORVALITH_SOUND_BANK_KEY is not set");
-    return doc["sound_bank_key"].get<std::string>();
+    return doc.at("sound_bank_key").get<std::string>();
 }
 
 }  // namespace corvalith::bank
