@@ -27,6 +27,7 @@ Sound& Sound::operator=(Sound&& other) noexcept {
         release();
         voice_ = std::move(other.voice_);
         looping_ = other.looping_;
+        silent_gain_ = other.silent_gain_;
     }
     return *this;
 }
@@ -36,9 +37,11 @@ Sound::~Sound() {
 }
 
 Result<double> Sound::gain() const {
-    return voice_ ? voice_->gain() : Result<double>(1.0);
+    return voice_ ? voice_->gain() : Result<double>(silent_gain_);
 }
 Result<> Sound::set_gain(double gain) {
+    // A silent sound still remembers its gain, so volume keys behave the same without the file.
+    if (!voice_) silent_gain_ = gain;
     return voice_ ? voice_->set_gain(gain) : ok();
 }
 Result<> Sound::pause() {

@@ -51,6 +51,7 @@ class Sound {
   protected:
     std::shared_ptr<Voice> voice_;
     Looping looping_ = Looping::No;
+    double silent_gain_ = 1.0;
 };
 
 class Sound3D : public Sound {

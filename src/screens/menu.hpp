@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound.hpp"
 #include "shell/state_manager.hpp"
 
 namespace corvalith {
@@ -33,6 +34,9 @@ public:
     Result<> on_pause(Context& ctx) override;
     Result<> on_resume(Context& ctx) override;
 
+    // Sets the music's gain and remembers it under "menu_music_volume"; nothing without music.
+    Result<> set_music_volume(double value, Context& ctx);
+
     std::optional<std::size_t> selection() const { return selection_; }
     const std::vector<MenuItem>& items() const { return items_; }
 
@@ -44,11 +48,13 @@ public:
 
 private:
     Result<> move_to(Context& ctx, std::size_t index);
+    Result<> adjust_music_volume(Context& ctx);
 
     std::optional<std::size_t> selection_;
     std::string title_;
     std::vector<MenuItem> items_;
     std::optional<std::string> music_path_;
+    std::optional<audio::Sound> music_;
 };
 
 }  // namespace corvalith

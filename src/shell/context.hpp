@@ -8,10 +8,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <spdlog/logger.h>
 
+#include "audio/sound.hpp"
+#include "audio/stream.hpp"
 #include "config/settings.hpp"
 #include "net/enet/runtime.hpp"
 #include "screens/clipboard.hpp"
@@ -23,18 +26,25 @@ namespace corvalith {
 namespace platform {
 class Window;
 }
+namespace audio {
+class Engine;
+}  // namespace audio
 
 struct Context {
     Context(net::EnetRuntime network_library, std::unique_ptr<platform::Window> window,
-            std::unique_ptr<Clipboard> clipboard, Speech speech, config::Settings settings,
-            std::shared_ptr<spdlog::logger> logger);
+            std::unique_ptr<Clipboard> clipboard, Speech speech,
+            std::unique_ptr<audio::SoundManager> sound, config::Settings settings,
+            std::shared_ptr<audio::Engine> audio_engine, std::shared_ptr<spdlog::logger> logger);
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
     std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<audio::Engine> audio_engine;
     std::mt19937_64 rng;
     config::Settings settings;
+    std::optional<audio::StreamSound> stream;  // the playing internet stream, if any
+    std::unique_ptr<audio::SoundManager> sound;
     std::unique_ptr<Clipboard> clipboard;
     Speech speech;
     InputSnapshot input;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "audio/engine.hpp"
 #include "config/deployment.hpp"
 #include "config/settings.hpp"
 #include "core/log.hpp"
@@ -34,6 +35,9 @@ Result<std::unique_ptr<Context>> build_context(const config::Deployment& deploym
                                                std::shared_ptr<spdlog::logger> logger) {
     const std::string title = std::string(kName) + " v" + kVersion;
     TRY_ASSIGN(auto window, platform::Window::create(title, 640, 480));
+    TRY_ASSIGN(auto engine, audio::Engine::create());
+    logger->info("{}", engine->description());
+    TRY_ASSIGN(auto sound, audio::SoundManager::create(engine, deployment.sound_bank_key));
     TRY_ASSIGN(auto network_library, net::EnetRuntime::create());
     TRY_ASSIGN(auto backend, make_speech_backend());
     logger->info("Speech output: {}", backend->name());
@@ -41,8 +45,8 @@ Result<std::unique_ptr<Context>> build_context(const config::Deployment& deploym
                config::Settings::create(deployment.settings_key, config::Settings::default_path()));
     return std::make_unique<Context>(std::move(network_library), std::move(window),
                                      std::make_unique<platform::SdlClipboard>(),
-                                     Speech(std::move(backend)), std::move(settings),
-                                     std::move(logger));
+                                     Speech(std::move(backend)), std::move(sound),
+                                     std::move(settings), std::move(engine), std::move(logger));
 }
 
 // Runs start-up; returns only when it fails, with the error already logged.

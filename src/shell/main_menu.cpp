@@ -31,7 +31,7 @@ std::unique_ptr<Menu> make_main_menu() {
         {[](const MenuItem&, Context&, Menu&) -> Result<Transition> { return Transition::pop(1); },
          "Exit"},
     };
-    return std::make_unique<Menu>("Main", std::move(items));
+    return std::make_unique<Menu>("Main", std::move(items), "sounds/music/main_menu.mp3");
 }
 
 }  // namespace corvalith

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "audio/engine.hpp"
 #include "core/log.hpp"
 #include "core/trace.hpp"
 #include "platform/window.hpp"
@@ -40,12 +41,16 @@ TestContext::TestContext()
       events_(std::make_shared<std::vector<nlohmann::json>>()) {
     auto settings = config::Settings::create(kTestKey, dir_.path() / "settings.dat");
     if (!settings) throw std::runtime_error(settings.error().message());
+    auto engine = audio::Engine::create();
+    if (!engine) throw std::runtime_error(engine.error().message());
+    auto sound = audio::SoundManager::create(*engine, kTestKey);
+    if (!sound) throw std::runtime_error(sound.error().message());
     auto clipboard = std::make_unique<RecordingClipboard>();
     clipboard_ = clipboard.get();
     ctx_ = std::make_unique<Context>(
         shared_enet_runtime(), nullptr, std::move(clipboard),
         Speech(std::make_unique<RecordingSpeech>(speech_log_, speech_failing_)),
-        std::move(*settings), log::get("test"));
+        std::move(*sound), std::move(*settings), std::move(*engine), log::get("test"));
     trace::set_sink([events = events_](const nlohmann::json& e) { events->push_back(e); });
 }
 
