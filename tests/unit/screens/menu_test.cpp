@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/settings.hpp"
 #include "screens/menu.hpp"
 #include "shell/main_menu.hpp"
 #include "support/test_context.hpp"
@@ -48,7 +49,98 @@ TEST_F(MainMenuTest, ArrowsMoveWithWrapAround) {
     for (const auto& step : steps) {
         EXPECT_EQ(spoken_after({step.key}), std::vector<std::string>{step.spoken});
     }
-    EXPECT_EQ(t.take_events().back()["interrupt"], true);
+}
+
+// What one Down press traces: the interrupting announcement, then the move sound once.
+TEST_F(MainMenuTest, AMoveSpeaksThenPlaysTheMoveSound) {
+    t.take_events();
+    press({key::Down});
+    auto events = t.take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "speak");
+    EXPECT_EQ(events[0]["interrupt"], true);
+    EXPECT_EQ(events[1]["event"], "sound");
+    EXPECT_EQ(events[1]["path"], "sounds/menus/main/move.mp3");
+    EXPECT_EQ(events[1]["looping"], false);
+}
+
+TEST_F(MainMenuTest, EnterPlaysTheEnterSoundBeforeTheAction) {
+    press({key::Down});
+    t.take_events();
+    press({key::Enter});
+    auto events = t.take_events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0]["path"], "sounds/menus/main/enter.mp3");
+}
+
+TEST_F(MainMenuTest, EntryStartsTheMusicLooping) {
+    TestContext fresh;
+    auto main_menu = make_main_menu();
+    ASSERT_TRUE(main_menu->on_enter(fresh.ctx()));
+    auto events = fresh.take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]["path"], "sounds/music/main_menu.mp3");
+    EXPECT_EQ(events[1]["looping"], true);
+}
+
+TEST_F(MainMenuTest, PageKeysStepTheVolumeAndRememberIt) {
+    // From 1: ten steps down drift through the values that doubles give, and stop above 0.1.
+    std::vector<std::string> stored;
+    for (int i = 0; i < 11; ++i) {
+        press({key::PageDown});
+        stored.push_back(t->settings.get("menu_music_volume").value_or("absent"));
+    }
+    EXPECT_EQ(stored[0], "0.9");
+    EXPECT_EQ(stored[1], "0.8");
+    EXPECT_EQ(stored[2], "0.7000000000000001");
+    EXPECT_EQ(stored[8], "0.10000000000000014");
+    EXPECT_EQ(stored[9], stored[10]) << "no step below 0.1";
+    EXPECT_EQ(stored[9].find('e'), std::string::npos) << "never in exponent form";
+    for (int i = 0; i < 12; ++i) press({key::PageUp});
+    EXPECT_EQ(t->settings.get("menu_music_volume"), "1");
+}
+
+TEST_F(MainMenuTest, PageUpAtFullVolumeDoesNothing) {
+    press({key::PageUp});
+    EXPECT_FALSE(t->settings.contains("menu_music_volume"));
+}
+
+TEST(MenuMusic, StoredVolumeIsAppliedOnEntryAndGarbageIgnored) {
+    struct Case {
+        std::string stored;
+        std::optional<std::string> after;
+    };
+    for (const Case& c : {Case{"0.5", "0.5"}, Case{"0.30000000000000004", "0.30000000000000004"},
+                          Case{"loud", "loud"}}) {
+        TestContext t;
+        t->settings.set("menu_music_volume", c.stored);
+        auto menu = make_main_menu();
+        ASSERT_TRUE(menu->on_enter(t.ctx())) << c.stored;
+        EXPECT_EQ(t->settings.get("menu_music_volume"), c.after);
+        // Page Down then works from the stored gain (or from 1 when it was garbage).
+        t.press({key::PageDown});
+        ASSERT_TRUE(menu->update(t.ctx(), 0));
+        double expected = (c.stored == "loud" ? 1.0 : std::stod(c.stored)) - 0.1;
+        EXPECT_EQ(t->settings.get("menu_music_volume"), config::format_volume(expected));
+    }
+}
+
+TEST(MenuMusic, MenusWithoutMusicIgnoreVolumeKeys) {
+    TestContext t;
+    Menu menu("Track whom?", {{nullptr, "alice"}});
+    ASSERT_TRUE(menu.on_enter(t.ctx()));
+    t.press({key::PageDown});
+    ASSERT_TRUE(menu.update(t.ctx(), 0));
+    EXPECT_FALSE(t->settings.contains("menu_music_volume"));
+    // An item without an action does nothing on Enter, and plays no sound.
+    t.press({key::Down});
+    ASSERT_TRUE(menu.update(t.ctx(), 0));
+    t.take_events();
+    t.press({key::Enter});
+    auto result = menu.update(t.ctx(), 0);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->is_none());
+    EXPECT_TRUE(t.take_events().empty());
 }
 
 TEST_F(MainMenuTest, FirstUpSelectsTheLastItem) {
