@@ -39,9 +39,24 @@ cmd_deps() {
   fi
 }
 
+configure() {
+  local flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  # Only a caller that asks changes the warnings setting, so switching commands never rebuilds all.
+  [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
+  cmake -S "$ROOT" -B "$BUILD" "${flags[@]}" >/dev/null
+}
+
 cmd_build() {
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALITH_WERROR="${CORVALITH_WERROR:-OFF}" >/dev/null
+  configure
   cmake --build "$BUILD" -j"$JOBS"
+}
+
+# Only what a game needs: the client, the bank tool and the local server.
+build_game() {
+  configure
+  local targets=(corvalith corvalith-bank)
+  grep -q 'corvalith-server' "$BUILD/Makefile" 2>/dev/null && targets+=(corvalith-server)
+  cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]}"
 }
 
 # Runs "$@" with a private Xvfb display, unless one is given already.
@@ -103,7 +118,7 @@ JSON
 
 cmd_play() {
   cmd_deps
-  cmd_build
+  build_game
   prepare_game
   cd "$ROOT/game"
   local server_pid=""
