@@ -1,9 +1,9 @@
 #include "net/codec.hpp"
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include <climits>
 #include <string>
-
-#include <google/protobuf/io/coded_stream.h>
 
 #include "net/message_walk.hpp"
 
@@ -12,7 +12,9 @@ namespace {
 
 const std::string kFailurePrefix = "failed to decode Protobuf message: ";
 
-DecodeFailure decode_failure(const std::string& what) { return {kFailurePrefix + what}; }
+DecodeFailure decode_failure(const std::string& what) {
+    return {kFailurePrefix + what};
+}
 
 // Encodes a packet whose required fields are all set.
 Result<> encode_complete(const Packet& packet, std::vector<std::uint8_t>& out) {

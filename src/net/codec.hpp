@@ -12,9 +12,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 #include "core/result.hpp"
 #include "network_packets.pb.h"

@@ -51,13 +51,20 @@ void set_default(Message& message, const Reflection& reflection, const FieldDesc
 // The wire type names used in failure texts.
 const char* wire_type_name(int wire_type) {
     switch (wire_type) {
-        case 0: return "Varint";
-        case 1: return "SixtyFourBit";
-        case 2: return "LengthDelimited";
-        case 3: return "StartGroup";
-        case 4: return "EndGroup";
-        case 5: return "ThirtyTwoBit";
-        default: return "Unknown";
+        case 0:
+            return "Varint";
+        case 1:
+            return "SixtyFourBit";
+        case 2:
+            return "LengthDelimited";
+        case 3:
+            return "StartGroup";
+        case 4:
+            return "EndGroup";
+        case 5:
+            return "ThirtyTwoBit";
+        default:
+            return "Unknown";
     }
 }
 
@@ -65,25 +72,35 @@ int expected_wire_type(const FieldDescriptor& field) {
     switch (field.type()) {
         case FieldDescriptor::TYPE_STRING:
         case FieldDescriptor::TYPE_BYTES:
-        case FieldDescriptor::TYPE_MESSAGE: return 2;
-        case FieldDescriptor::TYPE_GROUP: return 3;
+        case FieldDescriptor::TYPE_MESSAGE:
+            return 2;
+        case FieldDescriptor::TYPE_GROUP:
+            return 3;
         case FieldDescriptor::TYPE_FIXED32:
         case FieldDescriptor::TYPE_SFIXED32:
-        case FieldDescriptor::TYPE_FLOAT: return 5;
+        case FieldDescriptor::TYPE_FLOAT:
+            return 5;
         case FieldDescriptor::TYPE_FIXED64:
         case FieldDescriptor::TYPE_SFIXED64:
-        case FieldDescriptor::TYPE_DOUBLE: return 1;
-        default: return 0;
+        case FieldDescriptor::TYPE_DOUBLE:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 int unknown_wire_type(const UnknownField& field) {
     switch (field.type()) {
-        case UnknownField::TYPE_VARINT: return 0;
-        case UnknownField::TYPE_FIXED64: return 1;
-        case UnknownField::TYPE_LENGTH_DELIMITED: return 2;
-        case UnknownField::TYPE_GROUP: return 3;
-        case UnknownField::TYPE_FIXED32: return 5;
+        case UnknownField::TYPE_VARINT:
+            return 0;
+        case UnknownField::TYPE_FIXED64:
+            return 1;
+        case UnknownField::TYPE_LENGTH_DELIMITED:
+            return 2;
+        case UnknownField::TYPE_GROUP:
+            return 3;
+        case UnknownField::TYPE_FIXED32:
+            return 5;
     }
     return -1;
 }
@@ -128,7 +145,8 @@ std::optional<std::string> find_string_fault(const Message& message, const Refle
 std::optional<std::string> find_nested_fault(const Message& message, const Reflection& reflection,
                                              const FieldDescriptor& field) {
     auto check = [&](const Message& nested) -> std::optional<std::string> {
-        if (auto fault = find_decode_fault(nested)) return field_path(message, field) + ": " + *fault;
+        if (auto fault = find_decode_fault(nested))
+            return field_path(message, field) + ": " + *fault;
         return std::nullopt;
     };
     if (field.is_repeated()) {

@@ -3,14 +3,15 @@
 // a repeated message field.
 #pragma once
 
+#include <google/protobuf/message.h>
+
 #include <optional>
 #include <string>
 
-#include <google/protobuf/message.h>
-
 namespace corvalith::net {
 
-// Sets every unset required field to its default (empty string, 0, false), so that proto2 writes it.
+// Sets every unset required field to its default (empty string, 0, false), so that proto2 writes
+// it.
 void fill_required_defaults(google::protobuf::Message& message);
 
 // After a parse: the first string field that is not valid UTF-8, or the first field the schema

@@ -6,7 +6,9 @@
 namespace corvalith::net {
 namespace {
 
-bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The length of the sequence that starts with `lead`, or 0 for a byte that cannot start one.
 std::size_t sequence_length(std::uint8_t lead) {
@@ -21,11 +23,16 @@ std::size_t sequence_length(std::uint8_t lead) {
 // surrogates (ED A0..BF) and code points above U+10FFFF (F4 90..).
 bool second_byte_allowed(std::uint8_t lead, std::uint8_t second) {
     switch (lead) {
-        case 0xE0: return second >= 0xA0 && second <= 0xBF;
-        case 0xED: return second >= 0x80 && second <= 0x9F;
-        case 0xF0: return second >= 0x90 && second <= 0xBF;
-        case 0xF4: return second >= 0x80 && second <= 0x8F;
-        default: return is_continuation(second);
+        case 0xE0:
+            return second >= 0xA0 && second <= 0xBF;
+        case 0xED:
+            return second >= 0x80 && second <= 0x9F;
+        case 0xF0:
+            return second >= 0x90 && second <= 0xBF;
+        case 0xF4:
+            return second >= 0x80 && second <= 0x8F;
+        default:
+            return is_continuation(second);
     }
 }
 
