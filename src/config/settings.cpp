@@ -1,0 +1,110 @@
+#include "config/settings.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "config/atomic_file.hpp"
+#include "config/settings_json.hpp"
+#include "core/utf8.hpp"
+
+namespace corvalith::config {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An environment variable that names an absolute folder; empty or relative values count as unset.
+std::optional<fs::path> folder_from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    fs::path path(value);
+    if (!path.is_absolute()) return std::nullopt;
+    return path;
+}
+
+Result<std::string> read_whole_file(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return fail("cannot open settings file " + file.string());
+    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) return fail("cannot read settings file " + file.string());
+    return content;
+}
+
+}  // namespace
+
+Settings::Settings(dm::PayloadSealer cipher, std::optional<std::filesystem::path> file)
+    : cipher_(std::move(cipher)), file_(std::move(file)) {}
+
+Result<Settings> Settings::create(std::string_view key_text,
+                                  std::optional<std::filesystem::path> file) {
+    auto cipher = dm::PayloadSealer::create(key_text);
+    if (!cipher) return fail(Error("settings key", cipher.error()));
+    return Settings(std::move(*cipher), std::move(file));
+}
+
+std::optional<std::filesystem::path> Settings::default_path() {
+    std::optional<fs::path> config_home = folder_from_environment("XDG_CONFIG_HOME");
+    if (!config_home) {
+        const std::optional<fs::path> home = folder_from_environment("HOME");
+        if (!home) return std::nullopt;
+        config_home = *home / ".config";
+    }
+    return *config_home / "corvalith" / "settings.dat";
+}
+
+Result<> Settings::load() {
+    if (!file_) return ok();
+    std::error_code error;
+    // No file yet (or none we can see) is the first run: start with no settings.
+    if (!fs::exists(*file_, error) || error) return ok();
+
+    TRY_ASSIGN(const std::string token, read_whole_file(*file_));
+    const std::string where = "settings file " + file_->string();
+    auto plaintext = cipher_.open(token);
+    if (!plaintext) {
+        return fail(where +
+                    " cannot be opened with the settings key (damaged, or sealed with "
+                    "another key)");
+    }
+    const std::string_view json(reinterpret_cast<const char*>(plaintext->data()),
+                                plaintext->size());
+    if (!is_valid_utf8(json)) return fail(where + " holds text that is not UTF-8");
+    auto map = parse_settings(json);
+    if (!map) return fail(Error(where + " holds no settings object", map.error()));
+    map_ = std::move(*map);
+    return ok();
+}
+
+Result<> Settings::save() const {
+    if (!file_) return ok();
+    const fs::path folder = file_->parent_path();
+    std::error_code error;
+    if (!folder.empty()) fs::create_directories(folder, error);
+    if (error) return fail("cannot create folder " + folder.string() + ": " + error.message());
+    const auto saved = replace_file(*file_, cipher_.seal(serialise_settings(map_)));
+    if (!saved) return fail(Error("cannot save the settings", saved.error()));
+    return ok();
+}
+
+std::optional<std::string> Settings::get(const std::string& key) const {
+    const auto found = map_.find(key);
+    if (found == map_.end()) return std::nullopt;
+    return found->second;
+}
+
+void Settings::set(const std::string& key, std::string value) {
+    map_[key] = std::move(value);
+}
+
+void Settings::remove(const std::string& key) {
+    map_.erase(key);
+}
+
+bool Settings::contains(const std::string& key) const {
+    return map_.contains(key);
+}
+
+}  // namespace corvalith::config
