@@ -3,7 +3,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/unknown_field_set.h>
 
-#include "net/utf8.hpp"
+#include "core/utf8.hpp"
 
 namespace corvalith::net {
 namespace {
@@ -131,12 +131,13 @@ std::optional<std::string> find_string_fault(const Message& message, const Refle
     const char* fault = "invalid string value: data is not UTF-8 encoded";
     if (field.is_repeated()) {
         for (int j = 0; j < reflection.FieldSize(message, &field); ++j) {
-            if (!is_valid_utf8(reflection.GetRepeatedStringReference(message, &field, j, nullptr)))
+            if (!corvalith::is_valid_utf8(
+                    reflection.GetRepeatedStringReference(message, &field, j, nullptr)))
                 return field_path(message, field) + ": " + fault;
         }
     } else if (reflection.HasField(message, &field)) {
         std::string scratch;
-        if (!is_valid_utf8(reflection.GetStringReference(message, &field, &scratch)))
+        if (!corvalith::is_valid_utf8(reflection.GetStringReference(message, &field, &scratch)))
             return field_path(message, field) + ": " + fault;
     }
     return std::nullopt;

@@ -16,6 +16,7 @@
 #include "net/codec.hpp"
 #include "net/message_walk.hpp"
 #include "support/hex.hpp"
+#include "support/temp_dir.hpp"
 
 namespace corvalith::net {
 namespace {
@@ -103,22 +104,6 @@ nlohmann::json proto_json(const Packet& packet) {
     return nlohmann::json::parse(text);
 }
 
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "corvalith-crosscheck-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 int run(const std::string& command) {
     return std::system(command.c_str());
 }
@@ -127,8 +112,7 @@ TEST(PacketCrossCheck, EveryMessageMatchesPythonProtobufBothWays) {
     const char* source_dir = std::getenv("CORVALITH_SOURCE_DIR");
     ASSERT_NE(source_dir, nullptr) << "run under ctest, or set CORVALITH_SOURCE_DIR";
     fs::path source(source_dir);
-    ScratchDir dir;
-    ASSERT_FALSE(dir.path().empty());
+    testing::TempDir dir;
 
     ASSERT_EQ(
         run("protoc -I '" + (source / "schema").string() + "' --python_out='" +
