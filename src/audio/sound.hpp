@@ -1,6 +1,6 @@
 // The sound manager: sounds named by their path under sounds/ (each file a Fernet token of an
-// encoded audio file), decoded once into a process-wide cache and played plainly or at a position
-// in the map's plane around the listener.
+// encoded audio file), decoded once into the cache of the one SoundManager of the process and
+// played plainly or at a position in the map's plane around the listener.
 //
 // A sound that cannot be loaded (missing, unreadable, sealed under another key, not audio) is never
 // an error: one warning is logged per path and the call returns a silent sound. Errors are reserved
@@ -11,6 +11,7 @@
 // thread; the engine mixes on its own threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,11 +23,13 @@ namespace corvalith::audio {
 
 class Engine;
 class Voice;  // one playing source in the engine layer
+class AudioBuffer;
+struct BankCipher;
 
 enum class Looping { No, Yes };
 
 class Sound {
-public:
+  public:
     Sound() = default;  // a silent sound: every operation succeeds and does nothing
     explicit Sound(std::shared_ptr<Voice> voice, Looping looping);
     Sound(Sound&&) noexcept = default;
@@ -45,34 +48,53 @@ public:
     // Releases now (what the destructor does).
     void release();
 
-protected:
+  protected:
     std::shared_ptr<Voice> voice_;
     Looping looping_ = Looping::No;
 };
 
 class Sound3D : public Sound {
-public:
+  public:
     using Sound::Sound;
 };
 
+class StreamSound;  // audio/stream.hpp
+enum class Paused { No, Yes };
+
 class SoundManager {
-public:
+  public:
     // Fails with "Cannot initialize BUFFERS manager." when the sound-bank key is unusable.
     static Result<std::unique_ptr<SoundManager>> create(std::shared_ptr<Engine> engine,
                                                         std::string_view bank_key);
     ~SoundManager();
 
     Result<Sound> play(const std::string& path, Looping looping);
-    Result<Sound3D> play_at(const std::string& path, std::int32_t x, std::int32_t y, Looping looping);
+    Result<Sound3D> play_at(const std::string& path, std::int32_t x, std::int32_t y,
+                            Looping looping);
     Result<> set_listener(std::int64_t x, std::int64_t y);
+
+    // Fetches the URL on a worker thread and plays it non-positionally once its first audio has
+    // been decoded. Fails (within a few seconds) when the address cannot be reached, the server
+    // answers with an error status, or the body is not audio. Include audio/stream.hpp to use it.
+    Result<StreamSound> play_stream(const std::string& url, Looping looping, Paused paused);
 
     Engine& engine() { return *engine_; }
 
-private:
-    SoundManager(std::shared_ptr<Engine> engine, struct BankCipher cipher);
+    // Bank files read so far, successful or not (each cached path is read once).
+    std::size_t files_read() const { return files_read_; }
 
+  private:
+    struct Cache;
+    SoundManager(std::shared_ptr<Engine> engine, std::unique_ptr<BankCipher> cipher);
+    // The cached buffer of a path, loading it on first use; nullptr when it cannot be loaded
+    // (warned about once per path).
+    std::shared_ptr<AudioBuffer> load_buffer(const std::string& path);
+
+    // The engine goes last: the cache's buffers and the cipher go before it.
     std::shared_ptr<Engine> engine_;
-    std::unique_ptr<struct BankCipher> cipher_;
+    std::unique_ptr<BankCipher> cipher_;
+    std::unique_ptr<Cache> cache_;
+    std::size_t files_read_ = 0;
 };
 
 }  // namespace corvalith::audio

@@ -1,20 +1,14 @@
 // Records what every "corvalith::" logger writes while the object lives (tests assert on warnings).
 #pragma once
 
-#include <spdlog/sinks/base_sink.h>
-
 #include <memory>
-#include <mutex>
-#include <string>
 #include <vector>
+
+#include "support/recording_log_sink.hpp"
 
 namespace corvalith::testing {
 
-struct LogRecord {
-    spdlog::level::level_enum level;
-    std::string logger;
-    std::string message;
-};
+using LogRecord = RecordingLogSink::Record;
 
 class RecordedLog {
   public:
@@ -23,11 +17,10 @@ class RecordedLog {
     RecordedLog(const RecordedLog&) = delete;
     RecordedLog& operator=(const RecordedLog&) = delete;
 
-    std::vector<LogRecord> records() const;
+    std::vector<LogRecord> records() const { return sink_->records(); }
 
   private:
-    class Sink;
-    std::shared_ptr<Sink> sink_;
+    std::shared_ptr<RecordingLogSink> sink_;
 };
 
 }  // namespace corvalith::testing

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/trace.hpp"
-#include "support/enet_runtime.hpp"
 #include "support/fernet_key.hpp"
 #include "support/loopback_server.hpp"
 #include "support/recorded_log.hpp"
+#include "support/test_context.hpp"
 
 namespace corvalith::net {
 namespace {
@@ -184,7 +184,7 @@ TEST_F(NetClientTest, VanishedPeerGivesDownAndDisconnectOnStandardOutput) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, spdlog::level::warn);
     EXPECT_EQ(records[0].logger, "corvalith::client");
-    EXPECT_EQ(records[0].message, "enet failure, returned '-1'");
+    EXPECT_EQ(records[0].text, "enet failure, returned '-1'");
     EXPECT_EQ(client.phase(), NetPhase::Down);
 }
 

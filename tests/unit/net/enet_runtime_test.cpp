@@ -1,5 +1,3 @@
-#include "support/enet_runtime.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <optional>
 
 #include "net/enet/runtime.hpp"
+#include "support/test_context.hpp"
 
 namespace corvalith::net {
 namespace {

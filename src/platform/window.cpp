@@ -1,0 +1,53 @@
+#include "platform/window.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+
+namespace corvalith::platform {
+namespace {
+constexpr const char* kNoDisplay =
+    "No display available: corvalith needs a window to receive the keyboard (is DISPLAY set?)";
+}  // namespace
+
+Result<> init_video() {
+    // Without either variable SDL would try every driver, print their complaints and settle on
+    // "offscreen"; say the one thing that matters instead.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return fail(kNoDisplay);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("Could not start the window system: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_Quit();
+        return fail(kNoDisplay);
+    }
+    return ok();
+}
+
+Result<std::unique_ptr<Window>> Window::create(const std::string& title, int width, int height) {
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return fail(Error("Could not create window", Error(SDL_GetError())));
+    SDL_StartTextInput();
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::~Window() { SDL_DestroyWindow(window_); }
+
+std::optional<std::string> SdlClipboard::get_text() {
+    if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return std::nullopt;
+    std::string result(text);
+    SDL_free(text);
+    if (result.empty()) return std::nullopt;
+    return result;
+}
+
+bool SdlClipboard::set_text(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+}  // namespace corvalith::platform

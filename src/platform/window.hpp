@@ -1,0 +1,38 @@
+// The SDL window shell: video initialisation, the one window, the clipboard. Event-loop thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL_video.h>
+
+#include "core/result.hpp"
+#include "screens/clipboard.hpp"
+
+namespace corvalith::platform {
+
+// Initialises SDL's video and events. Refuses SDL's "offscreen" driver (what SDL falls back to
+// without a display): no keyboard ever reaches a window there.
+Result<> init_video();
+
+class Window {
+public:
+    static Result<std::unique_ptr<Window>> create(const std::string& title, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() { return window_; }
+
+private:
+    explicit Window(SDL_Window* window) : window_(window) {}
+    SDL_Window* window_;
+};
+
+class SdlClipboard final : public Clipboard {
+public:
+    std::optional<std::string> get_text() override;
+    bool set_text(const std::string& text) override;
+};
+
+}  // namespace corvalith::platform

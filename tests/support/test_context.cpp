@@ -1,0 +1,73 @@
+#include "support/test_context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/log.hpp"
+#include "core/trace.hpp"
+#include "platform/window.hpp"
+
+namespace corvalith::testing {
+
+net::EnetRuntime shared_enet_runtime() {
+    static net::EnetRuntime runtime = [] {
+        auto created = net::EnetRuntime::create();
+        if (!created) {
+            ADD_FAILURE() << created.error().message();
+            std::abort();
+        }
+        return *created;
+    }();
+    return runtime;
+}
+
+Result<> RecordingSpeech::speak(const std::string& text, bool interrupt) {
+    if (*failing_) return fail("speech engine failed");
+    log_->push_back({text, interrupt});
+    return ok();
+}
+
+Result<> RecordingSpeech::stop() {
+    if (*failing_) return fail("speech engine failed");
+    log_->push_back({"[stop]", true});
+    return ok();
+}
+
+TestContext::TestContext()
+    : speech_log_(std::make_shared<std::vector<SpokenLine>>()),
+      speech_failing_(std::make_shared<bool>(false)),
+      events_(std::make_shared<std::vector<nlohmann::json>>()) {
+    auto settings = config::Settings::create(kTestKey, dir_.path() / "settings.dat");
+    if (!settings) throw std::runtime_error(settings.error().message());
+    auto clipboard = std::make_unique<RecordingClipboard>();
+    clipboard_ = clipboard.get();
+    ctx_ = std::make_unique<Context>(
+        shared_enet_runtime(), nullptr, std::move(clipboard),
+        Speech(std::make_unique<RecordingSpeech>(speech_log_, speech_failing_)),
+        std::move(*settings), log::get("test"));
+    trace::set_sink([events = events_](const nlohmann::json& e) { events->push_back(e); });
+}
+
+TestContext::~TestContext() { trace::set_sink({}); }
+
+std::vector<SpokenLine> TestContext::take_speech() { return std::exchange(*speech_log_, {}); }
+
+std::vector<std::string> TestContext::take_texts() {
+    std::vector<std::string> texts;
+    for (auto& line : take_speech()) texts.push_back(line.text);
+    return texts;
+}
+
+std::vector<nlohmann::json> TestContext::take_events() { return std::exchange(*events_, {}); }
+
+void TestContext::press(std::initializer_list<Keycode> keys) {
+    // Keys of the previous press are let go first, unseen by this tick.
+    ctx_->input.begin_tick();
+    for (Keycode k : pressed_) ctx_->input.key_up(k);
+    ctx_->input.begin_tick();
+    pressed_.assign(keys.begin(), keys.end());
+    for (Keycode k : keys) ctx_->input.key_down(k, false);
+}
+
+}  // namespace corvalith::testing
