@@ -1,0 +1,27 @@
+// One serviced ENet event. A received packet is owned by the event and destroyed with it.
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <optional>
+#include <tl/expected.hpp>
+
+#include "net/enet/packet.hpp"
+
+namespace corvalith::net::enet {
+
+enum class EventKind { Connect, Disconnect, Receive };
+
+struct Event {
+    EventKind kind;
+    ENetPeer* peer;  // owned by the host
+    std::uint8_t channel = 0;
+    PacketPtr packet;  // only for Receive
+};
+
+// Services the host once: sends what is queued, reads the socket, waits up to `timeout_ms` and
+// reports at most one event. Nothing when no event came; ENet's negative result on failure.
+tl::expected<std::optional<Event>, int> service(ENetHost& host, std::uint32_t timeout_ms);
+
+}  // namespace corvalith::net::enet
