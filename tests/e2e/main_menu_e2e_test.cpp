@@ -2,114 +2,34 @@
 // settings file it leaves, read back with another Fernet implementation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "support/process.hpp"
-#include "support/temp_dir.hpp"
-#include "support/test_context.hpp"
+#include "support/game_folder.hpp"
 
 namespace corvalith {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Process;
-using testing::ProcessOptions;
-
-constexpr const char* kSettingsKey = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
-constexpr const char* kBankKey = "rEkKE1n7ky5Q3fn1OCflkpxw14fNAc6GJOXOSJv3bh0=";
-constexpr const char* kNetworkKey = "ZmDfcTF7_60GrrY167zsiPd67pEvs0aGOv2oasOM1Pg=";
-
-class GameFolder {
-public:
-    GameFolder() {
-        std::filesystem::create_directories(home());
-        std::filesystem::create_directories(game());
-        write_config(kSettingsKey);
-    }
-    void write_config(const std::string& settings_key) {
-        std::ofstream(game() / "corvalith.json")
-            << nlohmann::json{{"server_host", "127.0.0.1"}, {"server_port", 18832},
-                              {"network_key", kNetworkKey}, {"settings_key", settings_key},
-                              {"sound_bank_key", kBankKey}}
-                   .dump(2);
-    }
-    std::filesystem::path home() const { return dir.path() / "home"; }
-    std::filesystem::path game() const { return dir.path() / "game"; }
-    std::filesystem::path trace() const { return dir.path() / "trace.jsonl"; }
-    std::filesystem::path err() const { return dir.path() / "stderr.txt"; }
-    std::filesystem::path settings() const { return home() / ".config/corvalith/settings.dat"; }
-
-    std::unique_ptr<Process> start(std::map<std::string, std::optional<std::string>> env = {}) {
-        ProcessOptions options;
-        options.argv = {(testing::binary_dir() / "corvalith").string()};
-        options.cwd = game();
-        options.stderr_file = err();
-        options.env = {{"HOME", home().string()},
-                       {"XDG_CONFIG_HOME", std::nullopt},
-                       {"XDG_DOCUMENTS_DIR", std::nullopt},
-                       {"CORVALITH_TRACE", trace().string()},
-                       {"CORVALITH_SPEECH", "none"},
-                       {"CORVALITH_NO_DIALOGS", "1"},
-                       {"ALSOFT_DRIVERS", "null"}};
-        for (auto& [k, v] : env) options.env[k] = v;
-        return std::make_unique<Process>(options);
-    }
-
-    std::vector<nlohmann::json> events() const {
-        std::vector<nlohmann::json> result;
-        std::istringstream lines(testing::read_file(trace()));
-        std::string line;
-        while (std::getline(lines, line)) result.push_back(nlohmann::json::parse(line));
-        return result;
-    }
-    bool spoke(const std::string& text) const {
-        for (auto& e : events())
-            if (e["event"] == "speak" && e["text"] == text) return true;
-        return false;
-    }
-    bool wait_spoken(const std::string& text) const {
-        return testing::wait_until([&] { return spoke(text); }, 15s);
-    }
-
-    testing::TempDir dir;
-};
-
-void key(const std::string& name) {
-    ASSERT_EQ(testing::run_shell("xdotool key " + name), 0) << "xdotool failed";
-}
-
-// Opens settings.dat with python3-cryptography under the settings key.
-std::string open_with_python(const std::filesystem::path& file) {
-    std::string out;
-    int status = testing::run_shell(
-        "/usr/bin/python3 -c 'import sys; from cryptography.fernet import Fernet; "
-        "sys.stdout.write(Fernet(sys.argv[1].encode()).decrypt(open(sys.argv[2], \"rb\").read()).decode())' " +
-            std::string(kSettingsKey) + " '" + file.string() + "'",
-        &out);
-    EXPECT_EQ(status, 0);
-    return out;
-}
+using testing::GameFolder;
 
 TEST(MainMenuEndToEnd, SpeaksTheMenuMovesAndEndsOnEscapeSavingSettings) {
     GameFolder folder;
     auto game = folder.start();
     ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
-    auto first = folder.events();
-    auto entry = std::find_if(first.begin(), first.end(), [](auto& e) { return e["event"] == "speak"; });
+    auto entry = folder.find("speak");
     EXPECT_EQ((*entry)["text"], "Main Menu. 4 items");
     EXPECT_EQ((*entry)["interrupt"], true);
 
-    key("Down");
+    ASSERT_TRUE(testing::xdotool_key("Down"));
     ASSERT_TRUE(folder.wait_spoken("Login. 1 of 4"));
-    key("Escape");
+    ASSERT_TRUE(testing::xdotool_key("Escape"));
     EXPECT_EQ(game->wait_for(10s), 0);
     EXPECT_EQ(folder.events().back()["event"], "exit");
+    EXPECT_EQ(folder.events().back()["status"], 0);
 
     ASSERT_TRUE(std::filesystem::exists(folder.settings()));
-    EXPECT_EQ(open_with_python(folder.settings()), "{}");
+    EXPECT_EQ(testing::open_with_python(folder.settings(), testing::kE2eSettingsKey), "{}");
     auto perms = std::filesystem::status(folder.settings()).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -119,10 +39,36 @@ TEST(MainMenuEndToEnd, UpSelectsExitAndEnterEnds) {
     GameFolder folder;
     auto game = folder.start();
     ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
-    key("Up");
+    ASSERT_TRUE(testing::xdotool_key("Up"));
     ASSERT_TRUE(folder.wait_spoken("Exit. 4 of 4"));
-    key("Return");
+    ASSERT_TRUE(testing::xdotool_key("Return"));
     EXPECT_EQ(game->wait_for(10s), 0);
+}
+
+TEST(MainMenuEndToEnd, AccountItemsSayNotAvailableAndComeBack) {
+    GameFolder folder;
+    auto game = folder.start();
+    ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
+    ASSERT_TRUE(testing::xdotool_key("Down Return"));
+    ASSERT_TRUE(folder.wait_spoken("Not available yet"));
+    ASSERT_TRUE(testing::xdotool_key("Down"));
+    ASSERT_TRUE(folder.wait_spoken("Login as. 2 of 4"));
+    ASSERT_TRUE(testing::xdotool_key("Escape"));
+    EXPECT_EQ(game->wait_for(10s), 0);
+}
+
+TEST(MainMenuEndToEnd, KeepsSettingsItDoesNotKnow) {
+    GameFolder folder;
+    {
+        auto first = folder.start();
+        ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
+        ASSERT_TRUE(testing::xdotool_key("Next"));  // Page Down: the music volume is stored
+        ASSERT_TRUE(testing::xdotool_key("Escape"));
+        ASSERT_EQ(first->wait_for(10s), 0);
+    }
+    auto saved = testing::open_with_python(folder.settings(), testing::kE2eSettingsKey);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, "{\n  \"menu_music_volume\": \"0.9\"\n}");
 }
 
 TEST(MainMenuEndToEnd, RefusesToStartWithoutADisplay) {
@@ -132,7 +78,7 @@ TEST(MainMenuEndToEnd, RefusesToStartWithoutADisplay) {
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
     std::string err = testing::read_file(folder.err());
-    EXPECT_NE(err.find("display"), std::string::npos) << err;
+    EXPECT_NE(err.find("No display available"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
@@ -161,6 +107,31 @@ TEST(MainMenuEndToEnd, ACorruptedSettingsFileEndsStartUpAndIsLeftUntouched) {
     EXPECT_EQ(testing::read_file(folder.settings()), corrupted);
     std::string err = testing::read_file(folder.err());
     EXPECT_NE(err.find("ERROR - "), std::string::npos) << err;
+    EXPECT_EQ(folder.events().back()["status"], 1);
+}
+
+TEST(MainMenuEndToEnd, LogsVersionOsAndAudioEngineToTheDocumentsLog) {
+    GameFolder folder;
+    for (int run = 0; run < 2; ++run) {
+        auto game = folder.start();
+        ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
+        ASSERT_TRUE(testing::xdotool_key("Escape"));
+        ASSERT_EQ(game->wait_for(10s), 0);
+        std::filesystem::remove(folder.trace());
+    }
+    std::ifstream log(folder.home() / "Documents/corvalith.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "INFO - corvalith Version: 0.3.0") starts.push_back(i);
+    ASSERT_EQ(starts.size(), 2u) << "two runs append to one log";
+    for (std::size_t start : starts) {
+        ASSERT_LT(start + 2, lines.size());
+        EXPECT_EQ(lines[start + 1].rfind("INFO - Target OS:  ", 0), 0u) << lines[start + 1];
+        EXPECT_NE(lines[start + 1].find(" x86_64"), std::string::npos);
+        EXPECT_EQ(lines[start + 2].rfind("INFO - OpenAL Soft version ", 0), 0u) << lines[start + 2];
+    }
 }
 
 }  // namespace
