@@ -66,13 +66,19 @@ std::vector<std::string> TestContext::take_texts() {
 
 std::vector<nlohmann::json> TestContext::take_events() { return std::exchange(*events_, {}); }
 
-void TestContext::press(std::initializer_list<Keycode> keys) {
+void TestContext::press(std::initializer_list<Keycode> keys) { start_tick(keys, false); }
+
+void TestContext::press(const std::vector<Keycode>& keys) { start_tick(keys, false); }
+
+void TestContext::press_repeat(std::initializer_list<Keycode> keys) { start_tick(keys, true); }
+
+void TestContext::start_tick(const std::vector<Keycode>& keys, bool repeat) {
     // Keys of the previous press are let go first, unseen by this tick.
     ctx_->input.begin_tick();
     for (Keycode k : pressed_) ctx_->input.key_up(k);
     ctx_->input.begin_tick();
     pressed_.assign(keys.begin(), keys.end());
-    for (Keycode k : keys) ctx_->input.key_down(k, false);
+    for (Keycode k : keys) ctx_->input.key_down(k, repeat);
 }
 
 }  // namespace corvalith::testing

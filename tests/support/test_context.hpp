@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,8 +74,15 @@ public:
 
     // Starts a tick of the input snapshot with these keys pressed (first presses).
     void press(std::initializer_list<Keycode> keys);
+    void press(const std::vector<Keycode>& keys);
+    // The same, as the keyboard's auto-repeat reports keys that are held down.
+    void press_repeat(std::initializer_list<Keycode> keys);
+    // Adds typed characters (UTF-8) to the current tick.
+    void type(std::string_view utf8) { ctx_->input.text_input(utf8); }
 
 private:
+    void start_tick(const std::vector<Keycode>& keys, bool repeat);
+
     TempDir dir_;
     std::shared_ptr<std::vector<SpokenLine>> speech_log_;
     std::shared_ptr<bool> speech_failing_;
