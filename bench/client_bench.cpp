@@ -18,6 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+std::string env_or(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return (value != nullptr && *value != '\0') ? value : fallback;
+}
+
 struct ClientRun {
     ClientRun() {
         std::filesystem::create_directories(dir.path() / "home");
@@ -40,7 +45,9 @@ struct ClientRun {
         options.env = {{"HOME", (dir.path() / "home").string()},
                        {"XDG_CONFIG_HOME", std::nullopt},
                        {"CORVALITH_TRACE", (dir.path() / "trace.jsonl").string()},
-                       {"CORVALITH_NO_DIALOGS", "1"}};
+                       {"CORVALITH_NO_DIALOGS", "1"},
+                       {"CORVALITH_SPEECH", env_or("CORVALITH_SPEECH", "none")},
+                       {"ALSOFT_DRIVERS", env_or("ALSOFT_DRIVERS", "null")}};
         return std::make_unique<testing::Process>(options);
     }
     // Milliseconds (trace clock) of the first speech, or -1.

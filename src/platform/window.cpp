@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace corvalith::platform {
 namespace {
@@ -37,6 +38,13 @@ Result<std::unique_ptr<Window>> Window::create(const std::string& title, int wid
 }
 
 Window::~Window() { SDL_DestroyWindow(window_); }
+
+int Window::x11_fd() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
 
 std::optional<std::string> SdlClipboard::get_text() {
     if (SDL_HasClipboardText() != SDL_TRUE) return std::nullopt;

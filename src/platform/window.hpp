@@ -23,6 +23,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() { return window_; }
+    // The X11 connection's file descriptor, or -1 on another window system.
+    int x11_fd();
 
 private:
     explicit Window(SDL_Window* window) : window_(window) {}

@@ -93,7 +93,11 @@ static std::filesystem::path env_path(const char* name, const char* fallback) {
     return (value != nullptr && *value != '\0') ? value : fallback;
 }
 
-std::filesystem::path binary_dir() { return env_path("CORVALITH_BINARY_DIR", "build"); }
-std::filesystem::path source_dir() { return env_path("CORVALITH_SOURCE_DIR", "."); }
+std::filesystem::path binary_dir() {
+    return env_path("CORVALITH_BINARY_DIR", CORVALITH_TEST_BINARY_DIR);
+}
+std::filesystem::path source_dir() {
+    return env_path("CORVALITH_SOURCE_DIR", CORVALITH_TEST_SOURCE_DIR);
+}
 
 }  // namespace corvalith::testing
