@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "support/fernet_key.hpp"
 #include "support/local_http_server.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wav.hpp"
 
 namespace corvalith::audio {
 namespace {
@@ -64,45 +64,13 @@ struct ChannelEnergy {
     double right = 0;
 };
 
-// Sums the squared samples of each channel of a stereo 16-bit or float WAV file.
+// The mean squared sample of each channel of a stereo recording.
 ChannelEnergy channel_energy(const fs::path& path) {
-    const auto bytes = testing::read_bytes(path);
-    ChannelEnergy energy;
-    int channels = 0;
-    int bits = 0;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::string tag(bytes.begin() + static_cast<long>(at),
-                              bytes.begin() + static_cast<long>(at) + 4);
-        std::uint32_t size = 0;
-        std::memcpy(&size, bytes.data() + at + 4, 4);
-        if (tag == "fmt ") {
-            channels = bytes[at + 10] | (bytes[at + 11] << 8);
-            bits = bytes[at + 22] | (bytes[at + 23] << 8);
-        } else if (tag == "data") {
-            const std::size_t frame = static_cast<std::size_t>(channels * bits / 8);
-            for (std::size_t f = at + 8; frame > 0 && f + frame <= bytes.size(); f += frame) {
-                double sample[2] = {0, 0};
-                for (int c = 0; c < 2; ++c) {
-                    if (bits == 16) {
-                        std::int16_t v = 0;
-                        std::memcpy(&v, bytes.data() + f + static_cast<std::size_t>(c) * 2, 2);
-                        sample[c] = v / 32768.0;
-                    } else {
-                        float v = 0;
-                        std::memcpy(&v, bytes.data() + f + static_cast<std::size_t>(c) * 4, 4);
-                        sample[c] = v;
-                    }
-                }
-                energy.left += sample[0] * sample[0];
-                energy.right += sample[1] * sample[1];
-            }
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
-    EXPECT_EQ(channels, 2) << "the recording should be stereo";
-    return energy;
+    const testing::Recording recording = testing::read_wav(path);
+    EXPECT_EQ(recording.channels, 2) << "the recording should be stereo";
+    const double left = recording.rms(0, recording.seconds(), 0);
+    const double right = recording.rms(0, recording.seconds(), 1);
+    return {left * left, right * right};
 }
 
 // Runs one child test in `dir` with the wave backend recording to dir/out.wav.
@@ -163,8 +131,8 @@ TEST(StreamRecording, AStreamServedOverHttpIsHeard) {
     const ChannelEnergy energy = record_child(dir.path(), testing::fresh_fernet_key(),
                                               "CORVALITH_RECORDING_STREAM=" + server.url("/live"),
                                               "PositionalRecordingChild.PlaysTheStream");
-    EXPECT_GT(energy.left, 1.0);
-    EXPECT_GT(energy.right, 1.0);
+    EXPECT_GT(energy.left, 0.001) << "the stream should be heard";
+    EXPECT_GT(energy.right, 0.001);
 }
 
 }  // namespace
