@@ -23,6 +23,16 @@ net::EnetRuntime shared_enet_runtime() {
     return runtime;
 }
 
+// Only one audio engine may be alive at a time, so contexts that overlap share it; the last one
+// to go releases it.
+static Result<std::shared_ptr<audio::Engine>> shared_engine() {
+    static std::weak_ptr<audio::Engine> current;
+    if (auto engine = current.lock()) return engine;
+    auto created = audio::Engine::create();
+    if (created) current = *created;
+    return created;
+}
+
 Result<> RecordingSpeech::speak(const std::string& text, bool interrupt) {
     if (*failing_) return fail("speech engine failed");
     log_->push_back({text, interrupt});
@@ -41,7 +51,7 @@ TestContext::TestContext()
       events_(std::make_shared<std::vector<nlohmann::json>>()) {
     auto settings = config::Settings::create(kTestKey, dir_.path() / "settings.dat");
     if (!settings) throw std::runtime_error(settings.error().message());
-    auto engine = audio::Engine::create();
+    auto engine = shared_engine();
     if (!engine) throw std::runtime_error(engine.error().message());
     auto sound = audio::SoundManager::create(*engine, kTestKey);
     if (!sound) throw std::runtime_error(sound.error().message());

@@ -74,10 +74,7 @@ TEST_F(MainMenuTest, EnterPlaysTheEnterSoundBeforeTheAction) {
 }
 
 TEST_F(MainMenuTest, EntryStartsTheMusicLooping) {
-    TestContext fresh;
-    auto main_menu = make_main_menu();
-    ASSERT_TRUE(main_menu->on_enter(fresh.ctx()));
-    auto events = fresh.take_events();
+    auto events = t.take_events();  // what SetUp's on_enter traced
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1]["path"], "sounds/music/main_menu.mp3");
     EXPECT_EQ(events[1]["looping"], true);
