@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <thread>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"

@@ -1,20 +1,20 @@
 #include "core/log.hpp"
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
 #include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace corvalith::log {
 namespace {
 
 // "%L" would give spdlog's own one-letter names; this flag gives ours.
 class LevelFlag final : public spdlog::custom_flag_formatter {
-public:
+  public:
     void format(const spdlog::details::log_msg& msg, const std::tm&,
                 spdlog::memory_buf_t& dest) override {
         std::string_view name = level_name(msg.level);
@@ -57,13 +57,20 @@ void apply_sinks(Registry& r) {
 
 const char* level_name(spdlog::level::level_enum level) {
     switch (level) {
-        case spdlog::level::trace: return "TRACE";
-        case spdlog::level::debug: return "DEBUG";
-        case spdlog::level::info: return "INFO";
-        case spdlog::level::warn: return "WARN";
-        case spdlog::level::err: return "ERROR";
-        case spdlog::level::critical: return "ERROR";
-        default: return "OFF";
+        case spdlog::level::trace:
+            return "TRACE";
+        case spdlog::level::debug:
+            return "DEBUG";
+        case spdlog::level::info:
+            return "INFO";
+        case spdlog::level::warn:
+            return "WARN";
+        case spdlog::level::err:
+            return "ERROR";
+        case spdlog::level::critical:
+            return "ERROR";
+        default:
+            return "OFF";
     }
 }
 

@@ -4,11 +4,11 @@
 // Thread-safe: spdlog's multi-threaded sinks take care of locking.
 #pragma once
 
+#include <spdlog/logger.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <spdlog/logger.h>
 
 #include "core/result.hpp"
 

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <string>
-#include <utility>
-
 #include <tl/expected.hpp>
+#include <utility>
 
 namespace corvalith {
 
 class Error {
-public:
+  public:
     explicit Error(std::string message) : message_(std::move(message)) {}
 
     // An error with a cause reads "<message>: <cause>".
@@ -20,7 +19,7 @@ public:
 
     const std::string& message() const { return message_; }
 
-private:
+  private:
     std::string message_;
 };
 
@@ -31,9 +30,13 @@ inline tl::unexpected<Error> fail(std::string message) {
     return tl::unexpected<Error>(Error(std::move(message)));
 }
 
-inline tl::unexpected<Error> fail(Error error) { return tl::unexpected<Error>(std::move(error)); }
+inline tl::unexpected<Error> fail(Error error) {
+    return tl::unexpected<Error>(std::move(error));
+}
 
-inline Result<> ok() { return {}; }
+inline Result<> ok() {
+    return {};
+}
 
 }  // namespace corvalith
 
@@ -41,16 +44,16 @@ inline Result<> ok() { return {}; }
 #define CORVALITH_CONCAT(a, b) CORVALITH_CONCAT_INNER(a, b)
 
 // TRY(expr): evaluate a Result; on error return it from the enclosing function.
-#define TRY(expr)                                                                         \
-    do {                                                                                  \
-        auto&& CORVALITH_CONCAT(try_result_, __LINE__) = (expr);                          \
-        if (!CORVALITH_CONCAT(try_result_, __LINE__))                                     \
+#define TRY(expr)                                                                                \
+    do {                                                                                         \
+        auto&& CORVALITH_CONCAT(try_result_, __LINE__) = (expr);                                 \
+        if (!CORVALITH_CONCAT(try_result_, __LINE__))                                            \
             return ::tl::unexpected(std::move(CORVALITH_CONCAT(try_result_, __LINE__)).error()); \
     } while (0)
 
 // TRY_ASSIGN(var, expr): declare `var` from a Result's value, or return its error.
-#define TRY_ASSIGN(var, expr)                                                      \
-    auto CORVALITH_CONCAT(try_value_, __LINE__) = (expr);                          \
-    if (!CORVALITH_CONCAT(try_value_, __LINE__))                                   \
+#define TRY_ASSIGN(var, expr)                                                               \
+    auto CORVALITH_CONCAT(try_value_, __LINE__) = (expr);                                   \
+    if (!CORVALITH_CONCAT(try_value_, __LINE__))                                            \
         return ::tl::unexpected(std::move(CORVALITH_CONCAT(try_value_, __LINE__)).error()); \
     var = std::move(*CORVALITH_CONCAT(try_value_, __LINE__))

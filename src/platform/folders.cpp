@@ -36,8 +36,7 @@ std::optional<std::filesystem::path> documents_dir() {
     if (auto dir = env("XDG_DOCUMENTS_DIR")) return std::filesystem::path(*dir);
     auto home = env("HOME");
     if (!home) return std::nullopt;
-    std::filesystem::path config =
-        env("XDG_CONFIG_HOME").value_or(*home + "/.config");
+    std::filesystem::path config = env("XDG_CONFIG_HOME").value_or(*home + "/.config");
     if (auto dir = from_user_dirs(config, *home)) return dir;
     return std::filesystem::path(*home) / "Documents";
 }

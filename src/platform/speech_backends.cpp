@@ -1,26 +1,26 @@
 #include "platform/speech_backends.hpp"
 
+#include <espeak-ng/speak_lib.h>
+#include <speech-dispatcher/libspeechd.h>
+
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include <espeak-ng/speak_lib.h>
-#include <speech-dispatcher/libspeechd.h>
-
 namespace corvalith::platform {
 namespace {
 
 class SilentSpeech final : public SpeechBackend {
-public:
+  public:
     Result<> speak(const std::string&, bool) override { return ok(); }
     Result<> stop() override { return ok(); }
     std::string_view name() const override { return "none"; }
 };
 
 class SpeechdSpeech final : public SpeechBackend {
-public:
+  public:
     explicit SpeechdSpeech(SPDConnection* connection) : connection_(connection) {}
     ~SpeechdSpeech() override { spd_close(connection_); }
     SpeechdSpeech(const SpeechdSpeech&) = delete;
@@ -40,19 +40,20 @@ public:
     }
     std::string_view name() const override { return "speechd"; }
 
-private:
+  private:
     SPDConnection* connection_;
 };
 
 class EspeakSpeech final : public SpeechBackend {
-public:
+  public:
     ~EspeakSpeech() override { espeak_Terminate(); }
     Result<> speak(const std::string& text, bool interrupt) override {
         if (interrupt) espeak_Cancel();
         if (text.empty()) return ok();
         espeak_ERROR status = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                            espeakCHARS_UTF8, nullptr, nullptr);
-        if (status != EE_OK) return fail("espeak-ng could not speak (" + std::to_string(status) + ")");
+        if (status != EE_OK)
+            return fail("espeak-ng could not speak (" + std::to_string(status) + ")");
         return ok();
     }
     Result<> stop() override {
@@ -73,7 +74,9 @@ struct PendingConnection {
 
 }  // namespace
 
-std::unique_ptr<SpeechBackend> make_silent_speech() { return std::make_unique<SilentSpeech>(); }
+std::unique_ptr<SpeechBackend> make_silent_speech() {
+    return std::make_unique<SilentSpeech>();
+}
 
 Result<std::unique_ptr<SpeechBackend>> make_speechd_speech(std::chrono::milliseconds limit) {
     auto pending = std::make_shared<PendingConnection>();
@@ -115,7 +118,8 @@ namespace corvalith {
 Result<std::unique_ptr<SpeechBackend>> make_speech_backend() {
     const char* value = std::getenv("CORVALITH_SPEECH");
     std::string choice = (value != nullptr && *value != '\0') ? value : "auto";
-    auto wrap = [&](Result<std::unique_ptr<SpeechBackend>> r) -> Result<std::unique_ptr<SpeechBackend>> {
+    auto wrap =
+        [&](Result<std::unique_ptr<SpeechBackend>> r) -> Result<std::unique_ptr<SpeechBackend>> {
         if (!r) return fail(Error("Could not initialize TTS engine", r.error()));
         return r;
     };
@@ -123,7 +127,9 @@ Result<std::unique_ptr<SpeechBackend>> make_speech_backend() {
     if (choice == "speechd") return wrap(platform::make_speechd_speech(std::chrono::seconds(3)));
     if (choice == "espeak") return wrap(platform::make_espeak_speech());
     if (choice != "auto")
-        return fail("Could not initialize TTS engine: CORVALITH_SPEECH must be auto, speechd, espeak or none");
+        return fail(
+            "Could not initialize TTS engine: CORVALITH_SPEECH must be auto, speechd, espeak or "
+            "none");
     auto speechd = platform::make_speechd_speech(std::chrono::seconds(3));
     if (speechd) return speechd;
     return wrap(platform::make_espeak_speech());

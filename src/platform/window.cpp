@@ -1,10 +1,10 @@
 #include "platform/window.hpp"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace corvalith::platform {
 namespace {
@@ -22,7 +22,8 @@ Result<> init_video() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("Could not start the window system: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+        std::strcmp(driver, "dummy") == 0) {
         SDL_Quit();
         return fail(kNoDisplay);
     }
@@ -37,12 +38,15 @@ Result<std::unique_ptr<Window>> Window::create(const std::string& title, int wid
     return std::unique_ptr<Window>(new Window(window));
 }
 
-Window::~Window() { SDL_DestroyWindow(window_); }
+Window::~Window() {
+    SDL_DestroyWindow(window_);
+}
 
 int Window::x11_fd() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return -1;
     return ConnectionNumber(info.info.x11.display);
 }
 
@@ -56,6 +60,8 @@ std::optional<std::string> SdlClipboard::get_text() {
     return result;
 }
 
-bool SdlClipboard::set_text(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlClipboard::set_text(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 }  // namespace corvalith::platform

@@ -1,10 +1,11 @@
-// The SDL window shell: video initialisation, the one window, the clipboard. Event-loop thread only.
+// The SDL window shell: video initialisation, the one window, the clipboard. Event-loop thread
+// only.
 #pragma once
+
+#include <SDL2/SDL_video.h>
 
 #include <memory>
 #include <string>
-
-#include <SDL2/SDL_video.h>
 
 #include "core/result.hpp"
 #include "screens/clipboard.hpp"
@@ -16,7 +17,7 @@ namespace corvalith::platform {
 Result<> init_video();
 
 class Window {
-public:
+  public:
     static Result<std::unique_ptr<Window>> create(const std::string& title, int width, int height);
     ~Window();
     Window(const Window&) = delete;
@@ -26,13 +27,13 @@ public:
     // The X11 connection's file descriptor, or -1 on another window system.
     int x11_fd();
 
-private:
+  private:
     explicit Window(SDL_Window* window) : window_(window) {}
     SDL_Window* window_;
 };
 
 class SdlClipboard final : public Clipboard {
-public:
+  public:
     std::optional<std::string> get_text() override;
     bool set_text(const std::string& text) override;
 };

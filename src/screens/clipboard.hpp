@@ -1,5 +1,5 @@
-// The clipboard as the screens see it. A clipboard that holds no text, or cannot be read or written,
-// answers nullopt / false; screens then change nothing.
+// The clipboard as the screens see it. A clipboard that holds no text, or cannot be read or
+// written, answers nullopt / false; screens then change nothing.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 namespace corvalith {
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual std::optional<std::string> get_text() = 0;
     virtual bool set_text(const std::string& text) = 0;

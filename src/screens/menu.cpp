@@ -18,7 +18,8 @@ std::string Menu::entry_announcement(const std::string& title, std::size_t count
     return title + " Menu. " + std::to_string(count) + " item" + (count >= 2 ? "s" : " ");
 }
 
-std::string Menu::item_announcement(const std::string& label, std::size_t index, std::size_t count) {
+std::string Menu::item_announcement(const std::string& label, std::size_t index,
+                                    std::size_t count) {
     return label + ". " + std::to_string(index + 1) + " of " + std::to_string(count);
 }
 
@@ -65,8 +66,10 @@ Result<> Menu::adjust_music_volume(Context& ctx) {
     if (!music_) return ok();
     const InputSnapshot& input = ctx.input;
     TRY_ASSIGN(double gain, music_->gain());
-    if (input.key_pressed_repeat(key::PageDown) && gain > 0.1) return set_music_volume(gain - 0.1, ctx);
-    if (input.key_pressed_repeat(key::PageUp) && gain < 1.0) return set_music_volume(gain + 0.1, ctx);
+    if (input.key_pressed_repeat(key::PageDown) && gain > 0.1)
+        return set_music_volume(gain - 0.1, ctx);
+    if (input.key_pressed_repeat(key::PageUp) && gain < 1.0)
+        return set_music_volume(gain + 0.1, ctx);
     return ok();
 }
 

@@ -25,7 +25,7 @@ struct MenuItem {
 };
 
 class Menu final : public State {
-public:
+  public:
     Menu(std::string title, std::vector<MenuItem> items,
          std::optional<std::string> music_path = std::nullopt);
 
@@ -46,7 +46,7 @@ public:
     static std::string item_announcement(const std::string& label, std::size_t index,
                                          std::size_t count);
 
-private:
+  private:
     Result<> move_to(Context& ctx, std::size_t index);
     Result<> adjust_music_volume(Context& ctx);
 

@@ -15,7 +15,7 @@ enum class Interrupt { No, Yes };
 
 // A speech engine. interrupt = cancel what is being said and queued, then speak; otherwise queue.
 class SpeechBackend {
-public:
+  public:
     virtual ~SpeechBackend() = default;
     virtual Result<> speak(const std::string& text, bool interrupt) = 0;
     virtual Result<> stop() = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 class Speech {
-public:
+  public:
     explicit Speech(std::unique_ptr<SpeechBackend> backend) : backend_(std::move(backend)) {}
 
     Result<> speak(const std::string& text, bool interrupt);
@@ -37,7 +37,7 @@ public:
 
     std::string_view backend_name() const { return backend_->name(); }
 
-private:
+  private:
     std::unique_ptr<SpeechBackend> backend_;
 };
 

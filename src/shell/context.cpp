@@ -10,7 +10,8 @@ namespace corvalith {
 Context::Context(net::EnetRuntime network_library_, std::unique_ptr<platform::Window> window_,
                  std::unique_ptr<Clipboard> clipboard_, Speech speech_,
                  std::unique_ptr<audio::SoundManager> sound_, config::Settings settings_,
-                 std::shared_ptr<audio::Engine> audio_engine_, std::shared_ptr<spdlog::logger> logger_)
+                 std::shared_ptr<audio::Engine> audio_engine_,
+                 std::shared_ptr<spdlog::logger> logger_)
     : logger(std::move(logger_)),
       audio_engine(std::move(audio_engine_)),
       rng(std::random_device{}()),

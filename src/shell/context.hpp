@@ -1,17 +1,17 @@
 // The process-wide record lent to every screen operation: how a screen reaches the input, speech,
 // sounds, settings, the network connection and the random number generator.
 //
-// Owned by the event-loop handler; touched only from the event-loop thread. `client` and `stream` are
-// the only members that may be absent. Members are declared in reverse of their documented order, so
-// that destruction (reverse declaration order) releases the network library first and the logger
-// last.
+// Owned by the event-loop handler; touched only from the event-loop thread. `client` and `stream`
+// are the only members that may be absent. Members are declared in reverse of their documented
+// order, so that destruction (reverse declaration order) releases the network library first and the
+// logger last.
 #pragma once
+
+#include <spdlog/logger.h>
 
 #include <memory>
 #include <optional>
 #include <random>
-
-#include <spdlog/logger.h>
 
 #include "audio/sound.hpp"
 #include "audio/stream.hpp"

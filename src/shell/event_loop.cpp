@@ -1,12 +1,11 @@
 #include "shell/event_loop.hpp"
 
+#include <SDL2/SDL.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-#include <SDL2/SDL.h>
 
 #include "core/trace.hpp"
 #include "platform/window.hpp"
@@ -56,7 +55,7 @@ void finish_run(Context& ctx) {
 // menu does. SDL still pumps whenever the connection has data and at least every 10 ms (signals,
 // window-manager messages), so no event waits longer than that.
 class EventPump {
-public:
+  public:
     explicit EventPump(int x11_fd) : fd_(x11_fd) {}
 
     void pass(InputSnapshot& input) {
@@ -75,7 +74,7 @@ public:
             feed(input, event);
     }
 
-private:
+  private:
     int fd_;
     std::chrono::steady_clock::time_point last_pump_{};
 };

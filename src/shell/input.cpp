@@ -41,7 +41,9 @@ void InputSnapshot::focus_lost() {
     focused_ = false;
 }
 
-void InputSnapshot::request_close() { close_requested_ = true; }
+void InputSnapshot::request_close() {
+    close_requested_ = true;
+}
 
 void InputSnapshot::forget_keys() {
     held_.clear();
@@ -51,17 +53,27 @@ void InputSnapshot::forget_keys() {
     typed_.clear();
 }
 
-bool InputSnapshot::key_pressed(Keycode key) const { return pressed_.contains(key); }
-bool InputSnapshot::key_pressed_repeat(Keycode key) const { return pressed_repeat_.contains(key); }
-bool InputSnapshot::key_released(Keycode key) const { return released_.contains(key); }
-bool InputSnapshot::key_held(Keycode key) const { return held_.contains(key); }
+bool InputSnapshot::key_pressed(Keycode key) const {
+    return pressed_.contains(key);
+}
+bool InputSnapshot::key_pressed_repeat(Keycode key) const {
+    return pressed_repeat_.contains(key);
+}
+bool InputSnapshot::key_released(Keycode key) const {
+    return released_.contains(key);
+}
+bool InputSnapshot::key_held(Keycode key) const {
+    return held_.contains(key);
+}
 bool InputSnapshot::held_shift() const {
     return key_held(key::LeftShift) || key_held(key::RightShift);
 }
 bool InputSnapshot::held_control() const {
     return key_held(key::LeftControl) || key_held(key::RightControl);
 }
-bool InputSnapshot::held_alt() const { return key_held(key::LeftAlt) || key_held(key::RightAlt); }
+bool InputSnapshot::held_alt() const {
+    return key_held(key::LeftAlt) || key_held(key::RightAlt);
+}
 
 std::u32string utf8_to_utf32(std::string_view s) {
     std::u32string out;

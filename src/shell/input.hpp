@@ -12,7 +12,7 @@
 namespace corvalith {
 
 class InputSnapshot {
-public:
+  public:
     // Start of a pass: forget this tick's presses, releases, typed text and close request.
     void begin_tick();
 
@@ -38,7 +38,7 @@ public:
     bool close_requested() const { return close_requested_; }
     bool focused() const { return focused_; }
 
-private:
+  private:
     void forget_keys();
 
     bool focused_ = true;

@@ -2,9 +2,9 @@
 // here, so pure screen logic stays free of the library itself.
 #pragma once
 
-#include <cstdint>
-
 #include <SDL2/SDL_keycode.h>
+
+#include <cstdint>
 
 namespace corvalith {
 
@@ -40,7 +40,9 @@ inline constexpr Keycode RightBracket = SDLK_RIGHTBRACKET;
 inline constexpr Keycode Slash = SDLK_SLASH;
 inline constexpr Keycode Space = SDLK_SPACE;
 // Letters are their lower-case ASCII codes.
-constexpr Keycode letter(char c) { return static_cast<Keycode>(c); }
+constexpr Keycode letter(char c) {
+    return static_cast<Keycode>(c);
+}
 }  // namespace key
 
 }  // namespace corvalith

@@ -7,7 +7,7 @@ namespace {
 
 // Stands in for the game until it can be entered: says so, then leaves.
 class NotAvailable final : public State {
-public:
+  public:
     Result<> on_enter(Context& ctx) override {
         return ctx.speech.speak("Not available yet", Interrupt::Yes);
     }

@@ -1,6 +1,9 @@
 #include "shell/panic.hpp"
 
+#include <SDL2/SDL_messagebox.h>
+
 #include <atomic>
+#include <boost/stacktrace.hpp>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,16 +13,15 @@
 #include <fstream>
 #include <sstream>
 
-#include <SDL2/SDL_messagebox.h>
-#include <boost/stacktrace.hpp>
-
 namespace corvalith::panic {
 namespace {
 
 thread_local std::string t_thread_name;
 std::atomic<bool> g_in_signal{false};
 
-std::string thread_name() { return t_thread_name.empty() ? "<unnamed>" : t_thread_name; }
+std::string thread_name() {
+    return t_thread_name.empty() ? "<unnamed>" : t_thread_name;
+}
 
 void show_message_box(const std::string& text) {
     const char* no_dialogs = std::getenv("CORVALITH_NO_DIALOGS");
@@ -63,7 +65,9 @@ void install() {
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, on_signal);
 }
 
-void set_thread_name(const std::string& name) { t_thread_name = name; }
+void set_thread_name(const std::string& name) {
+    t_thread_name = name;
+}
 
 std::string record(const std::string& description, const std::filesystem::path& log_path) {
     std::ostringstream trace;
@@ -80,12 +84,14 @@ std::string record(const std::string& description, const std::filesystem::path& 
     int write_errno = errno;
     if (std::fclose(file) != 0 && written) written = false, write_errno = errno;
     if (!written)
-        std::fprintf(stderr, "Warning: Could not write to panics.log: %s\n", std::strerror(write_errno));
+        std::fprintf(stderr, "Warning: Could not write to panics.log: %s\n",
+                     std::strerror(write_errno));
     return message;
 }
 
 void raise(const std::string& message, std::source_location where) {
-    record("panicked at '" + message + "', " + where.file_name() + ":" + std::to_string(where.line()));
+    record("panicked at '" + message + "', " + where.file_name() + ":" +
+           std::to_string(where.line()));
     std::_Exit(101);
 }
 

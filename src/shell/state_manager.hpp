@@ -1,5 +1,5 @@
-// The stack of screens. Every screen implements State; the StateManager owns the stack and, once per
-// tick, updates every screen (top first, with its depth) and applies at most one change to the
+// The stack of screens. Every screen implements State; the StateManager owns the stack and, once
+// per tick, updates every screen (top first, with its depth) and applies at most one change to the
 // stack: when several screens ask for one in the same tick, the lowest screen's request wins.
 // Screens never touch the stack themselves; they return a Transition.
 //
@@ -50,7 +50,7 @@ struct Transition {
 };
 
 class State {
-public:
+  public:
     virtual ~State() = default;
     // depth: 0 for the top screen, 1 for the one below it, and so on.
     virtual Result<Transition> update(Context& ctx, std::size_t depth) = 0;
@@ -61,7 +61,7 @@ public:
 };
 
 class StateManager {
-public:
+  public:
     StateManager() { stack_.reserve(4); }
 
     Result<> push(StatePtr state, Context& ctx);
@@ -75,7 +75,7 @@ public:
     bool empty() const { return stack_.empty(); }
     State& top() { return *stack_.back(); }
 
-private:
+  private:
     Result<> apply(Transition transition, Context& ctx);
     Result<> truncate(std::size_t keep, Context& ctx);
 

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using testing::GameFolder;
 
 class MenuSound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder.add_sound("sounds/music/main_menu.mp3", testing::sine_wav(1, 44100, 2.0, 440));
         folder.add_sound("sounds/menus/main/move.mp3", testing::sine_wav(1, 44100, 0.4, 1500));
@@ -72,7 +72,8 @@ TEST_F(MenuSound, MusicPlaysMovesAreHeardAndTheVolumeIsRemembered) {
 
     auto saved = testing::open_with_python(folder.settings(), testing::kE2eSettingsKey);
     ASSERT_TRUE(saved);
-    EXPECT_NE(saved->find("\"menu_music_volume\": \"0.7000000000000001\""), std::string::npos) << *saved;
+    EXPECT_NE(saved->find("\"menu_music_volume\": \"0.7000000000000001\""), std::string::npos)
+        << *saved;
 
     // The next start applies the stored volume to the music.
     auto second_run = start_recording("second");

@@ -14,11 +14,12 @@ GameFolder::GameFolder() {
 }
 
 void GameFolder::write_config(const std::string& settings_key, int port) {
-    std::ofstream(game() / "corvalith.json")
-        << nlohmann::json{{"server_host", "127.0.0.1"}, {"server_port", port},
-                          {"network_key", kE2eNetworkKey}, {"settings_key", settings_key},
-                          {"sound_bank_key", kE2eBankKey}}
-               .dump(2);
+    std::ofstream(game() / "corvalith.json") << nlohmann::json{
+        {"server_host", "127.0.0.1"},
+        {"server_port", port},
+        {"network_key", kE2eNetworkKey},
+        {"settings_key", settings_key},
+        {"sound_bank_key", kE2eBankKey}}.dump(2);
 }
 
 void GameFolder::add_sound(const std::string& path, const std::vector<std::uint8_t>& plain) {
@@ -57,7 +58,8 @@ std::vector<nlohmann::json> GameFolder::events() const {
     return result;
 }
 
-std::optional<nlohmann::json> GameFolder::find(const std::string& event, const std::string& text) const {
+std::optional<nlohmann::json> GameFolder::find(const std::string& event,
+                                               const std::string& text) const {
     for (auto& e : events()) {
         if (e["event"] != event) continue;
         if (text.empty() || e.value("text", "") == text || e.value("path", "") == text ||
@@ -72,13 +74,17 @@ bool GameFolder::wait_for(const std::string& event, const std::string& text,
     return wait_until([&] { return find(event, text).has_value(); }, limit);
 }
 
-bool xdotool_key(const std::string& keys) { return run_shell("xdotool key " + keys) == 0; }
+bool xdotool_key(const std::string& keys) {
+    return run_shell("xdotool key " + keys) == 0;
+}
 
-std::optional<std::string> open_with_python(const std::filesystem::path& file, const std::string& key) {
+std::optional<std::string> open_with_python(const std::filesystem::path& file,
+                                            const std::string& key) {
     std::string out;
     int status = run_shell(
         "/usr/bin/python3 -c 'import sys; from cryptography.fernet import Fernet; "
-        "sys.stdout.write(Fernet(sys.argv[1].encode()).decrypt(open(sys.argv[2], \"rb\").read()).decode())' " +
+        "sys.stdout.write(Fernet(sys.argv[1].encode()).decrypt(open(sys.argv[2], "
+        "\"rb\").read()).decode())' " +
             key + " '" + file.string() + "' 2>/dev/null",
         &out);
     if (status != 0) return std::nullopt;

@@ -6,11 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
@@ -22,7 +21,7 @@ inline constexpr const char* kE2eBankKey = "rEkKE1n7ky5Q3fn1OCflkpxw14fNAc6GJOXO
 inline constexpr const char* kE2eNetworkKey = "ZmDfcTF7_60GrrY167zsiPd67pEvs0aGOv2oasOM1Pg=";
 
 class GameFolder {
-public:
+  public:
     GameFolder();
     void write_config(const std::string& settings_key, int port = 18832);
 
@@ -41,7 +40,8 @@ public:
 
     std::vector<nlohmann::json> events() const;
     // The first event matching `event` (and `text` or `path`, when given), or nullopt.
-    std::optional<nlohmann::json> find(const std::string& event, const std::string& text = {}) const;
+    std::optional<nlohmann::json> find(const std::string& event,
+                                       const std::string& text = {}) const;
     bool wait_for(const std::string& event, const std::string& text,
                   std::chrono::milliseconds limit = std::chrono::seconds(15)) const;
     bool wait_spoken(const std::string& text) const { return wait_for("speak", text); }
@@ -53,6 +53,7 @@ public:
 bool xdotool_key(const std::string& keys);
 
 // Opens a Fernet token file with python3-cryptography under `key`; nullopt when it does not open.
-std::optional<std::string> open_with_python(const std::filesystem::path& file, const std::string& key);
+std::optional<std::string> open_with_python(const std::filesystem::path& file,
+                                            const std::string& key);
 
 }  // namespace corvalith::testing

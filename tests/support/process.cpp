@@ -17,8 +17,10 @@ Process::Process(const ProcessOptions& options) {
     pid_ = fork();
     if (pid_ != 0) return;
     for (const auto& [name, value] : options.env) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     int out = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -52,7 +54,9 @@ std::optional<int> Process::wait_for(std::chrono::milliseconds limit) {
     return status_;
 }
 
-bool Process::running() { return pid_ > 0 && !wait_for(std::chrono::milliseconds(0)); }
+bool Process::running() {
+    return pid_ > 0 && !wait_for(std::chrono::milliseconds(0));
+}
 
 void Process::kill() {
     if (pid_ <= 0 || status_) return;

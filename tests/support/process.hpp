@@ -24,7 +24,7 @@ struct ProcessOptions {
 };
 
 class Process {
-public:
+  public:
     explicit Process(const ProcessOptions& options);
     ~Process();
     Process(const Process&) = delete;
@@ -36,7 +36,7 @@ public:
     void kill();
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };

@@ -59,14 +59,18 @@ TestContext::TestContext()
     clipboard_ = clipboard.get();
     ctx_ = std::make_unique<Context>(
         shared_enet_runtime(), nullptr, std::move(clipboard),
-        Speech(std::make_unique<RecordingSpeech>(speech_log_, speech_failing_)),
-        std::move(*sound), std::move(*settings), std::move(*engine), log::get("test"));
+        Speech(std::make_unique<RecordingSpeech>(speech_log_, speech_failing_)), std::move(*sound),
+        std::move(*settings), std::move(*engine), log::get("test"));
     trace::set_sink([events = events_](const nlohmann::json& e) { events->push_back(e); });
 }
 
-TestContext::~TestContext() { trace::set_sink({}); }
+TestContext::~TestContext() {
+    trace::set_sink({});
+}
 
-std::vector<SpokenLine> TestContext::take_speech() { return std::exchange(*speech_log_, {}); }
+std::vector<SpokenLine> TestContext::take_speech() {
+    return std::exchange(*speech_log_, {});
+}
 
 std::vector<std::string> TestContext::take_texts() {
     std::vector<std::string> texts;
@@ -74,13 +78,21 @@ std::vector<std::string> TestContext::take_texts() {
     return texts;
 }
 
-std::vector<nlohmann::json> TestContext::take_events() { return std::exchange(*events_, {}); }
+std::vector<nlohmann::json> TestContext::take_events() {
+    return std::exchange(*events_, {});
+}
 
-void TestContext::press(std::initializer_list<Keycode> keys) { start_tick(keys, false); }
+void TestContext::press(std::initializer_list<Keycode> keys) {
+    start_tick(keys, false);
+}
 
-void TestContext::press(const std::vector<Keycode>& keys) { start_tick(keys, false); }
+void TestContext::press(const std::vector<Keycode>& keys) {
+    start_tick(keys, false);
+}
 
-void TestContext::press_repeat(std::initializer_list<Keycode> keys) { start_tick(keys, true); }
+void TestContext::press_repeat(std::initializer_list<Keycode> keys) {
+    start_tick(keys, true);
+}
 
 void TestContext::start_tick(const std::vector<Keycode>& keys, bool repeat) {
     // Keys of the previous press are let go first, unseen by this tick.

@@ -4,12 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "net/enet/runtime.hpp"
 #include "shell/context.hpp"
@@ -30,7 +29,7 @@ struct SpokenLine {
 };
 
 class RecordingSpeech final : public SpeechBackend {
-public:
+  public:
     explicit RecordingSpeech(std::shared_ptr<std::vector<SpokenLine>> log,
                              std::shared_ptr<bool> failing)
         : log_(std::move(log)), failing_(std::move(failing)) {}
@@ -38,13 +37,13 @@ public:
     Result<> stop() override;
     std::string_view name() const override { return "recording"; }
 
-private:
+  private:
     std::shared_ptr<std::vector<SpokenLine>> log_;
     std::shared_ptr<bool> failing_;
 };
 
 class RecordingClipboard final : public Clipboard {
-public:
+  public:
     std::optional<std::string> get_text() override { return content; }
     bool set_text(const std::string& text) override {
         if (!writable) return false;
@@ -56,7 +55,7 @@ public:
 };
 
 class TestContext {
-public:
+  public:
     TestContext();
     ~TestContext();
 
@@ -80,7 +79,7 @@ public:
     // Adds typed characters (UTF-8) to the current tick.
     void type(std::string_view utf8) { ctx_->input.text_input(utf8); }
 
-private:
+  private:
     void start_tick(const std::vector<Keycode>& keys, bool repeat);
 
     TempDir dir_;

@@ -1,9 +1,9 @@
 #include "net/enet/runtime.hpp"
 
+#include <enet/enet.h>
+
 #include <atomic>
 #include <string>
-
-#include <enet/enet.h>
 
 namespace corvalith::net {
 namespace {
@@ -25,7 +25,8 @@ struct EnetRuntime::Guard {
 Result<EnetRuntime> EnetRuntime::create() {
     auto expected = Status::NotInitialised;
     if (!g_status.compare_exchange_strong(expected, Status::Initialised)) {
-        if (expected == Status::Initialised) return fail("ENet has already been initialized before");
+        if (expected == Status::Initialised)
+            return fail("ENet has already been initialized before");
         return fail("ENet has already been deinitialized before");
     }
     int code = enet_initialize();
@@ -33,6 +34,8 @@ Result<EnetRuntime> EnetRuntime::create() {
     return EnetRuntime(std::make_shared<Guard>());
 }
 
-EnetRuntime::Status EnetRuntime::status() { return g_status.load(); }
+EnetRuntime::Status EnetRuntime::status() {
+    return g_status.load();
+}
 
 }  // namespace corvalith::net

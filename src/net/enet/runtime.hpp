@@ -1,5 +1,5 @@
-// Keeps the ENet library initialised. The handle is shared by reference count: the Context holds one
-// copy and every connection another; ENet is de-initialised when the last copy goes.
+// Keeps the ENet library initialised. The handle is shared by reference count: the Context holds
+// one copy and every connection another; ENet is de-initialised when the last copy goes.
 //
 // The process-wide status only moves forward (not initialised -> initialised -> de-initialised), by
 // atomic compare-and-exchange, so ENet is initialised at most once per process.
@@ -12,7 +12,7 @@
 namespace corvalith::net {
 
 class EnetRuntime {
-public:
+  public:
     enum class Status { NotInitialised, Initialised, Deinitialised };
 
     // Fails with "ENet has already been initialized before", "ENet has already been deinitialized
@@ -29,7 +29,7 @@ public:
 
     long use_count() const { return guard_.use_count(); }
 
-private:
+  private:
     struct Guard;
     explicit EnetRuntime(std::shared_ptr<Guard> guard) : guard_(std::move(guard)) {}
     std::shared_ptr<Guard> guard_;

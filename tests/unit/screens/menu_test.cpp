@@ -1,7 +1,8 @@
+#include "screens/menu.hpp"
+
 #include <gtest/gtest.h>
 
 #include "config/settings.hpp"
-#include "screens/menu.hpp"
 #include "shell/main_menu.hpp"
 #include "support/test_context.hpp"
 
@@ -12,7 +13,7 @@ using testing::SpokenLine;
 using testing::TestContext;
 
 class MainMenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(menu->on_enter(t.ctx()));
         entry = t.take_speech();

@@ -1,10 +1,11 @@
+#include "shell/panic.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
-#include "shell/panic.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,3 +1,5 @@
+#include "shell/state_manager.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "shell/panic.hpp"
-#include "shell/state_manager.hpp"
 #include "support/test_context.hpp"
 
 namespace corvalith {
@@ -23,7 +24,7 @@ struct Journal {
 };
 
 class ScriptedState final : public State {
-public:
+  public:
     ScriptedState(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
     ~ScriptedState() override { journal_.lines.push_back(name_ + ".destroyed"); }
 
@@ -41,7 +42,7 @@ public:
     Result<> on_pause(Context&) override { return log("pause", false); }
     Result<> on_resume(Context&) override { return log("resume", false); }
 
-private:
+  private:
     Result<> log(const std::string& what, bool failing) {
         journal_.lines.push_back(name_ + "." + what);
         if (failing) return fail(name_ + " " + what + " failed");
@@ -52,7 +53,7 @@ private:
 };
 
 class StateManagerTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<ScriptedState> make(const std::string& name) {
         return std::make_unique<ScriptedState>(name, journal);
     }
@@ -76,8 +77,8 @@ protected:
 TEST_F(StateManagerTest, TickUpdatesTopFirstWithDepth) {
     stack_of({"menu", "game", "entry"});
     ASSERT_EQ(*states.tick(t.ctx()), true);
-    EXPECT_EQ(journal.take(), (std::vector<std::string>{"entry.update(0)", "game.update(1)",
-                                                         "menu.update(2)"}));
+    EXPECT_EQ(journal.take(),
+              (std::vector<std::string>{"entry.update(0)", "game.update(1)", "menu.update(2)"}));
 }
 
 TEST_F(StateManagerTest, LowestScreensTransitionWinsAndTheDiscardedScreenNeverRuns) {
