@@ -209,7 +209,8 @@ TEST_F(PythonInteropTest, WeOpenPythonTokens) {
 }
 
 TEST_F(PythonInteropTest, PythonRefusesATokenOfAnotherKey) {
-    EXPECT_FALSE(corvalith::testing::python_fernet_open(fresh_fernet_key(), sealer.seal(bytes_of("x"))));
+    EXPECT_FALSE(
+        corvalith::testing::python_fernet_open(fresh_fernet_key(), sealer.seal(bytes_of("x"))));
 }
 
 }  // namespace
