@@ -155,6 +155,26 @@ TEST_F(SettingsFileTest, LoadAcceptsWhitespaceDuplicatesAndOldTokens) {
     EXPECT_EQ(settings.entries(), (Settings::Map{{"user", "new"}}));
 }
 
+// The clock may tick between sealing and loading, which moves the limit by a second: such an
+// attempt proves nothing and is made again.
+TEST_F(SettingsFileTest, ATokenSixtyOneSecondsAheadIsRejectedAndSixtyAccepted) {
+    for (std::uint64_t ahead : {61u, 60u}) {
+        bool decided = false;
+        for (int attempt = 0; attempt < 5 && !decided; ++attempt) {
+            const std::uint64_t before = now_seconds();
+            const std::string token = sealer.seal_at(bytes_of("{}"), before + ahead);
+            write_file(file, token);
+            Settings settings = make();
+            const bool loaded = settings.load().has_value();
+            if (now_seconds() != before) continue;
+            decided = true;
+            EXPECT_EQ(loaded, ahead == 60) << ahead << " s ahead";
+            EXPECT_EQ(read_file(file), token);
+        }
+        EXPECT_TRUE(decided) << "the clock never held still for one attempt";
+    }
+}
+
 TEST_F(SettingsFileTest, RejectedFilesAreLeftByteIdentical) {
     const std::string foreign_key = fresh_fernet_key();
     const dm::PayloadSealer foreign = dm::PayloadSealer::create(foreign_key).value();
@@ -175,7 +195,7 @@ TEST_F(SettingsFileTest, RejectedFilesAreLeftByteIdentical) {
         {"empty plaintext", sealer.seal(std::string()), "not valid JSON"},
         {"plaintext not UTF-8", sealer.seal(std::string("{\"a\": \"\xff\"}")), "not UTF-8"},
         {"foreign key", foreign.seal(std::string("{}")), "cannot be opened with the settings key"},
-        {"61 s in the future", sealer.seal_at(bytes_of("{}"), now_seconds() + 61),
+        {"an hour in the future", sealer.seal_at(bytes_of("{}"), now_seconds() + 3600),
          "cannot be opened"},
         {"not a token", "this is not a token", "cannot be opened"},
         {"token with a line break", sealer.seal(std::string("{}")) + "\n", "cannot be opened"},
