@@ -30,28 +30,81 @@ Lead classify(std::uint8_t byte) {
     return {0, 0, 0};
 }
 
+// The length of the well-formed sequence starting at bytes[i], or 0 when there is none.
+std::size_t sequence_length(std::span<const std::uint8_t> bytes, std::size_t i) {
+    const Lead lead = classify(bytes[i]);
+    if (lead.length == 0 || bytes.size() - i < lead.length) return 0;
+    if (lead.length > 1) {
+        const std::uint8_t second = bytes[i + 1];
+        if (second < lead.second_min || second > lead.second_max) return 0;
+        for (std::size_t k = 2; k < lead.length; ++k) {
+            if (!is_continuation(bytes[i + k])) return 0;
+        }
+    }
+    return lead.length;
+}
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const Lead lead = classify(bytes[i]);
-        if (lead.length == 0 || bytes.size() - i < lead.length) return false;
-        if (lead.length > 1) {
-            const std::uint8_t second = bytes[i + 1];
-            if (second < lead.second_min || second > lead.second_max) return false;
-            for (std::size_t k = 2; k < lead.length; ++k) {
-                if (!is_continuation(bytes[i + k])) return false;
-            }
-        }
-        i += lead.length;
+        const std::size_t length = sequence_length(bytes, i);
+        if (length == 0) return false;
+        i += length;
     }
     return true;
 }
 
-bool is_valid_utf8(std::string_view text) {
-    return is_valid_utf8(
-        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+std::u32string utf8_to_utf32(std::string_view utf8) {
+    const auto bytes = as_bytes(utf8);
+    std::u32string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = sequence_length(bytes, i);
+        if (length == 0) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        // The lead byte keeps 7, 5, 4 or 3 bits; every continuation byte 6.
+        static constexpr std::uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        char32_t c = bytes[i] & kLeadMask[length];
+        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
+        out.push_back(c);
+        i += length;
+    }
+    return out;
 }
+
+std::string utf32_to_utf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view text) { return is_valid_utf8(as_bytes(text)); }
 
 }  // namespace corvalith

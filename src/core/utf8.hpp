@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace corvalith {
@@ -11,5 +12,10 @@ namespace corvalith {
 // U+10FFFF.
 bool is_valid_utf8(std::span<const std::uint8_t> bytes);
 bool is_valid_utf8(std::string_view text);
+
+// UTF-8 <-> UTF-32, for texts edited character by character. Each byte that starts no well-formed
+// sequence becomes U+FFFD.
+std::u32string utf8_to_utf32(std::string_view utf8);
+std::string utf32_to_utf8(std::u32string_view text);
 
 }  // namespace corvalith

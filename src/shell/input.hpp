@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/utf8.hpp"
 #include "shell/keys.hpp"
 
 namespace corvalith {
@@ -49,10 +50,5 @@ class InputSnapshot {
     std::unordered_set<Keycode> released_;
     std::u32string typed_;
 };
-
-// UTF-8 <-> UTF-32 for texts the screens edit character by character. Invalid UTF-8 sequences
-// become U+FFFD.
-std::u32string utf8_to_utf32(std::string_view utf8);
-std::string utf32_to_utf8(std::u32string_view text);
 
 }  // namespace corvalith

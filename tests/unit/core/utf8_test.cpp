@@ -37,5 +37,14 @@ TEST(Utf8, RejectsMalformedText) {
     }
 }
 
+TEST(Utf8, RoundTripsAndReplacesInvalidBytes) {
+    EXPECT_EQ(utf32_to_utf8(utf8_to_utf32("h\xC3\xA9llo \xF0\x9F\x8E\xB5")),
+              "h\xC3\xA9llo \xF0\x9F\x8E\xB5");
+    EXPECT_EQ(utf8_to_utf32("a\xFF"
+                            "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(utf8_to_utf32("\xC3"), U"\uFFFD");
+}
+
 }  // namespace
 }  // namespace corvalith

@@ -73,14 +73,5 @@ TEST(InputSnapshot, CloseRequestLastsOneTick) {
     EXPECT_FALSE(input.close_requested());
 }
 
-TEST(Utf8, RoundTripsAndReplacesInvalidBytes) {
-    EXPECT_EQ(utf32_to_utf8(utf8_to_utf32("h\xC3\xA9llo \xF0\x9F\x8E\xB5")),
-              "h\xC3\xA9llo \xF0\x9F\x8E\xB5");
-    EXPECT_EQ(utf8_to_utf32("a\xFF"
-                            "b"),
-              U"a\uFFFDb");
-    EXPECT_EQ(utf8_to_utf32("\xC3"), U"\uFFFD");
-}
-
 }  // namespace
 }  // namespace corvalith
