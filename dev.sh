@@ -5,6 +5,7 @@
 #   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given)
 #   ./dev.sh play    deps + build + a local game folder, server and sound bank, then the client
 #   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
+#   ./dev.sh format  check the formatting of every source file against .clang-format
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -12,7 +13,7 @@ BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
 JOBS=${CORVALITH_JOBS:-2}
 
 PACKAGES=(
-  build-essential cmake pkg-config git clang libclang-rt-14-dev
+  build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
   libsdl2-dev libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng
   libopenal-dev libopenal-data libsndfile1-dev libmpg123-dev
   libenet-dev libprotobuf-dev protobuf-compiler libssl-dev libcurl4-openssl-dev
@@ -79,6 +80,7 @@ with_display() {
 
 cmd_test() {
   cmd_deps
+  "$ROOT/tools/check_layers.sh" | tail -n 1
   CORVALITH_WERROR=${CORVALITH_WERROR:-ON} cmd_build
   export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
   with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
@@ -89,6 +91,12 @@ cmd_bench() {
   cmd_build
   export CORVALITH_SPEECH=${CORVALITH_SPEECH:-none} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} CORVALITH_NO_DIALOGS=1
   with_display cmake --build "$BUILD" --target bench
+}
+
+# Every C++ source of ours, checked against the checked-in .clang-format without changing it.
+cmd_format() {
+  git -C "$ROOT" ls-files -z '*.cpp' '*.hpp' | (cd "$ROOT" && xargs -0 clang-format --dry-run --Werror)
+  echo "Formatting: every file matches .clang-format"
 }
 
 new_key() {
@@ -136,5 +144,6 @@ case "${1:-}" in
   test) cmd_test ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
-  *) echo "usage: $0 {deps|build|test|play|bench}" >&2; exit 2 ;;
+  format) cmd_deps; cmd_format ;;
+  *) echo "usage: $0 {deps|build|test|play|bench|format}" >&2; exit 2 ;;
 esac

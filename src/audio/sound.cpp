@@ -96,7 +96,7 @@ std::shared_ptr<AudioBuffer> SoundManager::load_buffer(const std::string& path) 
 }
 
 Result<Sound> SoundManager::play(const std::string& path, Looping looping) {
-    trace::sound(path, looping == Looping::Yes);
+    trace::sound(path, looping);
     auto buffer = load_buffer(path);
     if (!buffer) return Sound();
     TRY_ASSIGN(auto voice, Voice::start(engine_, std::move(buffer), std::nullopt, looping));
@@ -105,7 +105,7 @@ Result<Sound> SoundManager::play(const std::string& path, Looping looping) {
 
 Result<Sound3D> SoundManager::play_at(const std::string& path, std::int32_t x, std::int32_t y,
                                       Looping looping) {
-    trace::sound_at(path, x, y, looping == Looping::Yes);
+    trace::sound_at(path, x, y, looping);
     auto buffer = load_buffer(path);
     if (!buffer) return Sound3D();
     const Place place{static_cast<double>(x), static_cast<double>(y)};

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/modes.hpp"
 #include "core/result.hpp"
 
 namespace corvalith::audio {
@@ -26,7 +27,7 @@ class Voice;  // one playing source in the engine layer
 class AudioBuffer;
 struct BankCipher;
 
-enum class Looping { No, Yes };
+using Looping = corvalith::Looping;
 
 class Sound {
   public:

@@ -15,12 +15,13 @@
 namespace corvalith::config {
 
 class Settings {
-public:
+  public:
     using Map = std::unordered_map<std::string, std::string>;
 
     // `file` is where settings.dat lives; nullopt means no per-user folder (nothing is read or
     // written). Fails when the key is not a usable Fernet key.
-    static Result<Settings> create(std::string_view key_text, std::optional<std::filesystem::path> file);
+    static Result<Settings> create(std::string_view key_text,
+                                   std::optional<std::filesystem::path> file);
 
     // $XDG_CONFIG_HOME/corvalith/settings.dat, XDG_CONFIG_HOME defaulting to ~/.config.
     static std::optional<std::filesystem::path> default_path();
@@ -35,7 +36,7 @@ public:
     const Map& entries() const { return map_; }
     const std::optional<std::filesystem::path>& file() const { return file_; }
 
-private:
+  private:
     Settings(dm::PayloadSealer cipher, std::optional<std::filesystem::path> file);
 
     dm::PayloadSealer cipher_;

@@ -57,9 +57,9 @@ void emit(nlohmann::json event) {
     s.sink(line);
 }
 
-void speak(const std::string& text, bool interrupt) {
+void speak(const std::string& text, Interrupt interrupt) {
     if (!enabled()) return;
-    emit({{"event", "speak"}, {"text", text}, {"interrupt", interrupt}});
+    emit({{"event", "speak"}, {"text", text}, {"interrupt", interrupt == Interrupt::Yes}});
 }
 
 void speech_stop() {
@@ -67,14 +67,18 @@ void speech_stop() {
     emit({{"event", "speech_stop"}});
 }
 
-void sound(const std::string& path, bool looping) {
+void sound(const std::string& path, Looping looping) {
     if (!enabled()) return;
-    emit({{"event", "sound"}, {"path", path}, {"looping", looping}});
+    emit({{"event", "sound"}, {"path", path}, {"looping", looping == Looping::Yes}});
 }
 
-void sound_at(const std::string& path, std::int32_t x, std::int32_t y, bool looping) {
+void sound_at(const std::string& path, std::int32_t x, std::int32_t y, Looping looping) {
     if (!enabled()) return;
-    emit({{"event", "sound"}, {"path", path}, {"looping", looping}, {"x", x}, {"y", y}});
+    emit({{"event", "sound"},
+          {"path", path},
+          {"looping", looping == Looping::Yes},
+          {"x", x},
+          {"y", y}});
 }
 
 void send(const std::string& message, nlohmann::json fields) {

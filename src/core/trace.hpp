@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "core/modes.hpp"
+
 namespace corvalith::trace {
 
 using Sink = std::function<void(const nlohmann::json&)>;
@@ -27,10 +29,10 @@ bool enabled();
 // Adds "ms" and hands the event to the sink. Invalid UTF-8 in texts is replaced, never thrown.
 void emit(nlohmann::json event);
 
-void speak(const std::string& text, bool interrupt);
+void speak(const std::string& text, Interrupt interrupt);
 void speech_stop();
-void sound(const std::string& path, bool looping);
-void sound_at(const std::string& path, std::int32_t x, std::int32_t y, bool looping);
+void sound(const std::string& path, Looping looping);
+void sound_at(const std::string& path, std::int32_t x, std::int32_t y, Looping looping);
 void send(const std::string& message, nlohmann::json fields);
 void recv(const std::string& message);
 void exit(int status);

@@ -105,6 +105,8 @@ std::string utf32_to_utf8(std::u32string_view text) {
     return out;
 }
 
-bool is_valid_utf8(std::string_view text) { return is_valid_utf8(as_bytes(text)); }
+bool is_valid_utf8(std::string_view text) {
+    return is_valid_utf8(as_bytes(text));
+}
 
 }  // namespace corvalith

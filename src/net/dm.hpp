@@ -1,8 +1,9 @@
-// Fernet sealing (version 0x80 tokens: AES-128-CBC + HMAC-SHA256, URL-safe base64 with "=" padding).
-// One primitive serves three keys: the network key, the settings key and the sound-bank key.
+// Fernet sealing (version 0x80 tokens: AES-128-CBC + HMAC-SHA256, URL-safe base64 with "="
+// padding). One primitive serves three keys: the network key, the settings key and the sound-bank
+// key.
 //
-// A PayloadSealer owns its two 16-byte keys and overwrites them with zeros when it goes. It holds no
-// shared state; use one from one thread at a time.
+// A PayloadSealer owns its two 16-byte keys and overwrites them with zeros when it goes. It holds
+// no shared state; use one from one thread at a time.
 #pragma once
 
 #include <array>
@@ -17,7 +18,7 @@
 namespace corvalith::dm {
 
 class PayloadSealer {
-public:
+  public:
     // Builds a sealer from a Fernet key text: trailing "=" removed, URL-safe base64, 32 bytes.
     // The error names no key material.
     static Result<PayloadSealer> create(std::string_view key_text);
@@ -39,7 +40,7 @@ public:
     Result<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> token) const;
     Result<std::vector<std::uint8_t>> open(std::string_view token) const;
 
-private:
+  private:
     PayloadSealer() = default;
     void wipe() noexcept;
 

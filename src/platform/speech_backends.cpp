@@ -14,7 +14,7 @@ namespace {
 
 class SilentSpeech final : public SpeechBackend {
   public:
-    Result<> speak(const std::string&, bool) override { return ok(); }
+    Result<> speak(const std::string&, Interrupt) override { return ok(); }
     Result<> stop() override { return ok(); }
     std::string_view name() const override { return "none"; }
 };
@@ -26,8 +26,8 @@ class SpeechdSpeech final : public SpeechBackend {
     SpeechdSpeech(const SpeechdSpeech&) = delete;
     SpeechdSpeech& operator=(const SpeechdSpeech&) = delete;
 
-    Result<> speak(const std::string& text, bool interrupt) override {
-        if (interrupt) spd_cancel(connection_);
+    Result<> speak(const std::string& text, Interrupt interrupt) override {
+        if (interrupt == Interrupt::Yes) spd_cancel(connection_);
         // speech-dispatcher refuses an empty message; an empty announcement is simply silence.
         if (text.empty()) return ok();
         if (spd_say(connection_, SPD_MESSAGE, text.c_str()) < 0)
@@ -47,8 +47,8 @@ class SpeechdSpeech final : public SpeechBackend {
 class EspeakSpeech final : public SpeechBackend {
   public:
     ~EspeakSpeech() override { espeak_Terminate(); }
-    Result<> speak(const std::string& text, bool interrupt) override {
-        if (interrupt) espeak_Cancel();
+    Result<> speak(const std::string& text, Interrupt interrupt) override {
+        if (interrupt == Interrupt::Yes) espeak_Cancel();
         if (text.empty()) return ok();
         espeak_ERROR status = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                            espeakCHARS_UTF8, nullptr, nullptr);
@@ -111,10 +111,6 @@ Result<std::unique_ptr<SpeechBackend>> make_espeak_speech() {
     return std::unique_ptr<SpeechBackend>(std::make_unique<EspeakSpeech>());
 }
 
-}  // namespace corvalith::platform
-
-namespace corvalith {
-
 Result<std::unique_ptr<SpeechBackend>> make_speech_backend() {
     const char* value = std::getenv("CORVALITH_SPEECH");
     std::string choice = (value != nullptr && *value != '\0') ? value : "auto";
@@ -123,16 +119,16 @@ Result<std::unique_ptr<SpeechBackend>> make_speech_backend() {
         if (!r) return fail(Error("Could not initialize TTS engine", r.error()));
         return r;
     };
-    if (choice == "none") return platform::make_silent_speech();
-    if (choice == "speechd") return wrap(platform::make_speechd_speech(std::chrono::seconds(3)));
-    if (choice == "espeak") return wrap(platform::make_espeak_speech());
+    if (choice == "none") return make_silent_speech();
+    if (choice == "speechd") return wrap(make_speechd_speech(std::chrono::seconds(3)));
+    if (choice == "espeak") return wrap(make_espeak_speech());
     if (choice != "auto")
         return fail(
             "Could not initialize TTS engine: CORVALITH_SPEECH must be auto, speechd, espeak or "
             "none");
-    auto speechd = platform::make_speechd_speech(std::chrono::seconds(3));
+    auto speechd = make_speechd_speech(std::chrono::seconds(3));
     if (speechd) return speechd;
-    return wrap(platform::make_espeak_speech());
+    return wrap(make_espeak_speech());
 }
 
-}  // namespace corvalith
+}  // namespace corvalith::platform

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <memory>
 
-#include "screens/speech.hpp"
+#include "shell/speech.hpp"
 
 namespace corvalith::platform {
 
@@ -17,5 +17,9 @@ Result<std::unique_ptr<SpeechBackend>> make_speechd_speech(std::chrono::millisec
 
 // espeak-ng through its own audio output.
 Result<std::unique_ptr<SpeechBackend>> make_espeak_speech();
+
+// The back-end chosen by CORVALITH_SPEECH: "auto" (speech-dispatcher, else espeak-ng), "speechd",
+// "espeak" or "none". Fails with "Could not initialize TTS engine" and the cause.
+Result<std::unique_ptr<SpeechBackend>> make_speech_backend();
 
 }  // namespace corvalith::platform

@@ -30,19 +30,20 @@ Result<> init_video() {
     return ok();
 }
 
-Result<std::unique_ptr<Window>> Window::create(const std::string& title, int width, int height) {
+Result<std::unique_ptr<SdlWindow>> SdlWindow::create(const std::string& title, int width,
+                                                     int height) {
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr) return fail(Error("Could not create window", Error(SDL_GetError())));
     SDL_StartTextInput();
-    return std::unique_ptr<Window>(new Window(window));
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window));
 }
 
-Window::~Window() {
+SdlWindow::~SdlWindow() {
     SDL_DestroyWindow(window_);
 }
 
-int Window::x11_fd() {
+int SdlWindow::x11_fd() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)

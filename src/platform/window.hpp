@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/result.hpp"
-#include "screens/clipboard.hpp"
+#include "shell/clipboard.hpp"
+#include "shell/window.hpp"
 
 namespace corvalith::platform {
 
@@ -16,19 +17,20 @@ namespace corvalith::platform {
 // without a display): no keyboard ever reaches a window there.
 Result<> init_video();
 
-class Window {
+class SdlWindow final : public Window {
   public:
-    static Result<std::unique_ptr<Window>> create(const std::string& title, int width, int height);
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    static Result<std::unique_ptr<SdlWindow>> create(const std::string& title, int width,
+                                                     int height);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* handle() { return window_; }
     // The X11 connection's file descriptor, or -1 on another window system.
     int x11_fd();
 
   private:
-    explicit Window(SDL_Window* window) : window_(window) {}
+    explicit SdlWindow(SDL_Window* window) : window_(window) {}
     SDL_Window* window_;
 };
 

@@ -1,5 +1,6 @@
 #include "screens/menu.hpp"
 
+#include "core/log.hpp"
 #include "shell/context.hpp"
 
 namespace corvalith {
@@ -30,7 +31,7 @@ Result<> Menu::on_enter(Context& ctx) {
     music_ = std::move(music);
     if (auto stored = ctx.settings.get(kVolumeKey)) {
         if (auto volume = config::parse_volume(*stored)) return set_music_volume(*volume, ctx);
-        ctx.logger->warn("Ignoring the stored {} \"{}\": not a number", kVolumeKey, *stored);
+        log::get("menu")->warn("Ignoring the stored {} \"{}\": not a number", kVolumeKey, *stored);
     }
     return ok();
 }

@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "screens/speech.hpp"
+#include "shell/speech.hpp"
 #include "shell/state_manager.hpp"
 
 namespace corvalith {

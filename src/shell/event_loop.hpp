@@ -1,15 +1,16 @@
 // The event loop: each pass starts a new tick of the input snapshot, feeds it the window's events
-// (waiting up to 1 ms for the first, so an idle menu does not burn a core) and ends with one tick
-// of the screen stack. An error from a tick ends the program through the panic recorder; an empty
-// stack saves the settings and ends the process with status 0.
+// (the source waits up to 1 ms for the first, so an idle menu does not burn a core) and ends with
+// one tick of the screen stack. An error from a tick ends the program through the panic recorder;
+// an empty stack saves the settings and ends the process with status 0.
 #pragma once
 
 #include "shell/context.hpp"
+#include "shell/event_source.hpp"
 #include "shell/state_manager.hpp"
 
 namespace corvalith {
 
-[[noreturn]] void run_event_loop(Context& ctx, StateManager& states);
+[[noreturn]] void run_event_loop(Context& ctx, StateManager& states, EventSource& events);
 
 // What happens when the last screen has left: save the settings (a failed save is logged, never a
 // crash), then the process ends with status 0.

@@ -1,7 +1,5 @@
 #include "shell/panic.hpp"
 
-#include <SDL2/SDL_messagebox.h>
-
 #include <atomic>
 #include <boost/stacktrace.hpp>
 #include <cerrno>
@@ -18,6 +16,7 @@ namespace {
 
 thread_local std::string t_thread_name;
 std::atomic<bool> g_in_signal{false};
+std::atomic<MessageBox> g_message_box{nullptr};
 
 std::string thread_name() {
     return t_thread_name.empty() ? "<unnamed>" : t_thread_name;
@@ -25,8 +24,9 @@ std::string thread_name() {
 
 void show_message_box(const std::string& text) {
     const char* no_dialogs = std::getenv("CORVALITH_NO_DIALOGS");
-    if (no_dialogs != nullptr) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
+    MessageBox show = g_message_box.load();
+    if (no_dialogs != nullptr || show == nullptr) return;
+    show(text);
 }
 
 [[noreturn]] void on_terminate() {
@@ -63,6 +63,10 @@ void install() {
     set_thread_name("main");
     std::set_terminate(on_terminate);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(signal, on_signal);
+}
+
+void set_message_box(MessageBox show) {
+    g_message_box.store(show);
 }
 
 void set_thread_name(const std::string& name) {

@@ -14,6 +14,12 @@ namespace corvalith::panic {
 // Installs the recorder for std::terminate and for fatal signals. Call first thing in main.
 void install();
 
+// How the recorder shows a panic to the player: a function that shows `text` and returns when it
+// is dismissed. The window system's message box (platform/) is installed by main; until then, and
+// whenever CORVALITH_NO_DIALOGS is set, nothing is shown.
+using MessageBox = void (*)(const std::string& text);
+void set_message_box(MessageBox show);
+
 // Names the calling thread in panic records ("main" for the event-loop thread).
 void set_thread_name(const std::string& name);
 

@@ -110,6 +110,37 @@ TEST(MainMenuEndToEnd, ACorruptedSettingsFileEndsStartUpAndIsLeftUntouched) {
     EXPECT_EQ(folder.events().back()["status"], 1);
 }
 
+// A player who cannot see the terminal must hear why the game did not start.
+TEST(MainMenuEndToEnd, StartUpFailuresAfterTheDisplayCheckAreSpoken) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::optional<std::string>> env;
+        bool bad_config;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no audio device", {{"ALSOFT_DRIVERS", "no-such-driver"}}, false, "audio"},
+        {"malformed corvalith.json", {}, true, "settings_key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder folder;
+        if (c.bad_config) folder.write_config("not-a-key");
+        auto game = folder.start(c.env);
+        auto status = game->wait_for(15s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 1);
+        auto spoken = folder.find("speak");
+        ASSERT_TRUE(spoken) << testing::read_file(folder.err());
+        const std::string text = (*spoken)["text"];
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_EQ((*spoken)["interrupt"], true);
+        std::string err = testing::read_file(folder.err());
+        EXPECT_NE(err.find("ERROR - " + text), std::string::npos) << err;
+        EXPECT_EQ(folder.events().back()["status"], 1);
+    }
+}
+
 TEST(MainMenuEndToEnd, LogsVersionOsAndAudioEngineToTheDocumentsLog) {
     GameFolder folder;
     for (int run = 0; run < 2; ++run) {

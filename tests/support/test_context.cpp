@@ -7,7 +7,6 @@
 #include "audio/engine.hpp"
 #include "core/log.hpp"
 #include "core/trace.hpp"
-#include "platform/window.hpp"
 
 namespace corvalith::testing {
 
@@ -33,9 +32,9 @@ static Result<std::shared_ptr<audio::Engine>> shared_engine() {
     return created;
 }
 
-Result<> RecordingSpeech::speak(const std::string& text, bool interrupt) {
+Result<> RecordingSpeech::speak(const std::string& text, Interrupt interrupt) {
     if (*failing_) return fail("speech engine failed");
-    log_->push_back({text, interrupt});
+    log_->push_back({text, interrupt == Interrupt::Yes});
     return ok();
 }
 
@@ -60,7 +59,12 @@ TestContext::TestContext()
     ctx_ = std::make_unique<Context>(
         shared_enet_runtime(), nullptr, std::move(clipboard),
         Speech(std::make_unique<RecordingSpeech>(speech_log_, speech_failing_)), std::move(*sound),
-        std::move(*settings), std::move(*engine), log::get("test"));
+        std::move(*settings), std::move(*engine), ServerAddress{"127.0.0.1", 18832, kTestKey},
+        clock_);
+    ctx_->rng.seed(1);
+    auto connection = std::make_unique<FakeConnection>();
+    connection_ = connection.get();
+    ctx_->connection = std::move(connection);
     trace::set_sink([events = events_](const nlohmann::json& e) { events->push_back(e); });
 }
 

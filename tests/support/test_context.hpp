@@ -1,5 +1,6 @@
-// A Context for screen tests: no window, a recording speech back-end, a recording clipboard, and a
-// settings store on a temporary folder. Every speech call and every traced event is kept in order.
+// A Context for screen tests: no window, a recording speech back-end, a recording clipboard, a
+// settings store on a temporary folder, a manual clock, a fake connection and a random number
+// generator with a fixed seed. Every speech call and every traced event is kept in order.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "net/enet/runtime.hpp"
 #include "shell/context.hpp"
+#include "support/fake_connection.hpp"
 #include "support/temp_dir.hpp"
 
 namespace corvalith::testing {
@@ -33,7 +36,7 @@ class RecordingSpeech final : public SpeechBackend {
     explicit RecordingSpeech(std::shared_ptr<std::vector<SpokenLine>> log,
                              std::shared_ptr<bool> failing)
         : log_(std::move(log)), failing_(std::move(failing)) {}
-    Result<> speak(const std::string& text, bool interrupt) override;
+    Result<> speak(const std::string& text, Interrupt interrupt) override;
     Result<> stop() override;
     std::string_view name() const override { return "recording"; }
 
@@ -69,6 +72,8 @@ class TestContext {
     std::vector<nlohmann::json> take_events();
     void fail_speech(bool failing) { *speech_failing_ = failing; }
     RecordingClipboard& clipboard() { return *clipboard_; }
+    ManualClock& clock() { return clock_; }
+    FakeConnection& connection() { return *connection_; }
     const std::filesystem::path& dir() const { return dir_.path(); }
 
     // Starts a tick of the input snapshot with these keys pressed (first presses).
@@ -83,10 +88,12 @@ class TestContext {
     void start_tick(const std::vector<Keycode>& keys, bool repeat);
 
     TempDir dir_;
+    ManualClock clock_;
     std::shared_ptr<std::vector<SpokenLine>> speech_log_;
     std::shared_ptr<bool> speech_failing_;
     std::shared_ptr<std::vector<nlohmann::json>> events_;
     RecordingClipboard* clipboard_ = nullptr;
+    FakeConnection* connection_ = nullptr;
     std::vector<Keycode> pressed_;
     std::unique_ptr<Context> ctx_;
 };

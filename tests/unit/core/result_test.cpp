@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/result.hpp"
+
+#include <gtest/gtest.h>
 
 namespace corvalith {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.hpp"
-#include "shell/main_menu.hpp"
+#include "game/main_menu.hpp"
 #include "support/test_context.hpp"
 
 namespace corvalith {

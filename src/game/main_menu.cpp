@@ -1,4 +1,4 @@
-#include "shell/main_menu.hpp"
+#include "game/main_menu.hpp"
 
 #include "shell/context.hpp"
 

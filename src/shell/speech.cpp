@@ -1,10 +1,10 @@
-#include "screens/speech.hpp"
+#include "shell/speech.hpp"
 
 #include "core/trace.hpp"
 
 namespace corvalith {
 
-Result<> Speech::speak(const std::string& text, bool interrupt) {
+Result<> Speech::speak(const std::string& text, Interrupt interrupt) {
     trace::speak(text, interrupt);
     return backend_->speak(text, interrupt);
 }
