@@ -42,12 +42,12 @@ Effect effect_of(const Event& event, int step_variant) {
     Effect effect;
     switch (event.kind) {
         case EventKind::Turned:
-            effect.move = MoveFields{event.direction, std::nullopt, std::nullopt, std::nullopt};
+            effect.move = MoveFields{.direction = event.direction};
             return effect;
         case EventKind::Stepped:
             effect.sound = std::string(kBank) + "steps/" + event.name + "/step" +
                            std::to_string(step_variant) + ".mp3";
-            effect.move = MoveFields{std::nullopt, event.x, event.y, std::nullopt};
+            effect.move = MoveFields{.x = event.x, .y = event.y};
             return effect;
         case EventKind::BumpedWall:
             effect = heard_and_sent(event, wall_sound(event.name));
@@ -65,7 +65,7 @@ Effect effect_of(const Event& event, int step_variant) {
         case EventKind::HeadBumped:
             return heard_locally(wall_sound(event.name));
         case EventKind::MovedSilently:
-            effect.move = MoveFields{std::nullopt, event.x, event.y, true};
+            effect.move = MoveFields{.x = event.x, .y = event.y, .silent = true};
             return effect;
         case EventKind::BeaconDue:
             effect = heard_locally("player/beacon.mp3");

@@ -17,10 +17,10 @@ namespace corvalith::world {
 
 // A `Move` to send; absent fields stay absent, `who` and `map` are sent empty.
 struct MoveFields {
-    std::optional<std::uint64_t> direction;
-    std::optional<std::int64_t> x;
-    std::optional<std::int64_t> y;
-    std::optional<bool> silent;
+    std::optional<std::uint64_t> direction = std::nullopt;
+    std::optional<std::int64_t> x = std::nullopt;
+    std::optional<std::int64_t> y = std::nullopt;
+    std::optional<bool> silent = std::nullopt;
 
     friend bool operator==(const MoveFields&, const MoveFields&) = default;
 };
@@ -28,10 +28,10 @@ struct MoveFields {
 // A `Play` to send: `sound`, `x`, `y` and `map` (empty except for a wall bump); `who` empty and the
 // other optional fields absent.
 struct PlayFields {
-    std::string sound;
+    std::string sound = {};
     std::int64_t x = 0;
     std::int64_t y = 0;
-    std::string map;
+    std::string map = {};
 
     friend bool operator==(const PlayFields&, const PlayFields&) = default;
 };
@@ -39,11 +39,11 @@ struct PlayFields {
 enum class Placement { Plain, AtEventCell };
 
 struct Effect {
-    std::string speech;  // spoken with interruption; empty for none
-    std::string sound;   // the local sound's path; empty for none
+    std::string speech = {};  // spoken with interruption; empty for none
+    std::string sound = {};   // the local sound's path; empty for none
     Placement placement = Placement::Plain;
-    std::optional<MoveFields> move;
-    std::optional<PlayFields> play;
+    std::optional<MoveFields> move = std::nullopt;
+    std::optional<PlayFields> play = std::nullopt;
 
     friend bool operator==(const Effect&, const Effect&) = default;
 };

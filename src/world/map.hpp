@@ -58,6 +58,8 @@ struct Destination {
     std::int64_t high = 0;
 
     std::int64_t draw(std::mt19937_64& rng) const;
+
+    friend bool operator==(const Destination&, const Destination&) = default;
 };
 
 // What using a teleporter asks the server for (the `Teleport` message).
