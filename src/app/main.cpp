@@ -86,7 +86,6 @@ int start(spdlog::logger& logger) {
 
     auto backend = platform::make_speech_backend();
     if (!backend) return report(backend.error());
-    logger.info("Speech output: {}", (*backend)->name());
     auto report_aloud = [&](Speech& speech, const Error& error) {
         report(error);
         (void)speech.speak(error.message(), Interrupt::Yes);
@@ -97,6 +96,7 @@ int start(spdlog::logger& logger) {
     auto started = build_context(speech, logger);
     if (!started) return report_aloud(speech, started.error());
     Context& ctx = *started->ctx;
+    logger.info("Speech output: {}", ctx.speech.backend_name());
     if (auto loaded = ctx.settings.load(); !loaded) return report_aloud(ctx.speech, loaded.error());
 
     StateManager states;

@@ -12,8 +12,15 @@ namespace corvalith {
 void finish_run(Context& ctx) {
     if (auto saved = ctx.settings.save(); !saved)
         log::get("main")->error("Could not save the settings: {}", saved.error().message());
-    trace::exit(0);
-    std::fflush(nullptr);
+    trace::exit(0);  // the trace writes each event out as it goes
+    // Only the program's own outputs are flushed. Flushing every stream (fflush(nullptr)) would
+    // lock the streams that libraries own too, and libspeechd's reader thread holds its socket
+    // stream's lock while it waits for the service, which may never say anything again. The
+    // speech connection is not closed either: _Exit closes its socket, and the service sees the
+    // client go.
+    log::flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::_Exit(0);
 }
 
