@@ -12,6 +12,7 @@
 #include "net/dm.hpp"
 #include "shell/context.hpp"
 #include "support/audio_samples.hpp"
+#include "support/packets.hpp"
 #include "support/scripted_game.hpp"
 #include "support/silent_screen.hpp"
 #include "support/test_context.hpp"
@@ -30,16 +31,12 @@ void BM_MessagesAbsorbedPerSecond(benchmark::State& state) {
         testing::ScriptedGame game;
         game.save_credentials("bench", "bench password");
         auto client = game.start();
-        net::Packet connected;
-        connected.mutable_connected();
-        if (!game.log_in(connected)) {
+        if (!game.log_in(testing::connected())) {
             state.SkipWithError("the client did not log in (is there a display?)");
             return;
         }
         for (int i = 0; i < kMessages; ++i) {
-            net::Packet chat;
-            chat.mutable_chat()->set_message("message " + std::to_string(i));
-            game.server.send(chat);
+            game.server.send(testing::chat("message " + std::to_string(i)));
             if (i % 200 == 0) game.server.service(0);
         }
         game.server.flush();
@@ -90,12 +87,8 @@ struct TickBench {
         states.push(std::move(screen), t.ctx()).value();
         t.connection().come_up();
         tick();
-        net::Packet connected;
-        connected.mutable_connected();
-        t.connection().inject(connected);
-        net::Packet parse;
-        parse.mutable_parse_map()->set_data(map);
-        t.connection().inject(parse);
+        t.connection().inject(testing::connected());
+        t.connection().inject(testing::parse_map(map));
         for (int i = 0; i < 4; ++i) tick();
         for (int i = 0; i < 200; ++i) {
             world::PlayerState player(t.clock(), "player" + std::to_string(i));

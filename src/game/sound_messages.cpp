@@ -1,23 +1,14 @@
 // Sound messages: the server asks for a sound, for the local player or at a place on a map.
 #include <filesystem>
-#include <limits>
 
 #include "core/log.hpp"
 #include "game/effects.hpp"
 #include "game/messages.hpp"
 #include "shell/context.hpp"
 #include "world/bank_path.hpp"
+#include "world/effects.hpp"
 
 namespace corvalith::game {
-namespace {
-
-bool fits_32_bits(std::int64_t v) {
-    return v >= std::numeric_limits<std::int32_t>::min() &&
-           v <= std::numeric_limits<std::int32_t>::max();
-}
-
-}  // namespace
-
 bool inside_sound_bank(const std::string& sound) {
     return !sound.starts_with('/') && !sound.starts_with('\\') &&
            world::is_inside_sound_bank("sounds/" + sound);
@@ -45,7 +36,7 @@ Result<Transition> on_play(Session& session, Context& ctx, const packets::Play& 
     if (m.map() != me.map.name()) return Transition::none();
     const std::int64_t x = m.has_x() ? m.x() : me.x;
     const std::int64_t y = m.has_y() ? m.y() : me.y;
-    if (!fits_32_bits(x) || !fits_32_bits(y)) {
+    if (!world::fits_sound_plane(x, y)) {
         log::get("game")->warn("Ignored a Play of {} at {}, {}: beyond the sound plane", *path, x,
                                y);
         return Transition::none();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,6 +48,14 @@ struct Effect {
 
     friend bool operator==(const Effect&, const Effect&) = default;
 };
+
+// Positional sounds take signed 32-bit coordinates: a cell beyond them (only malformed server data
+// puts a player there) cannot be heard.
+inline bool fits_sound_plane(std::int64_t x, std::int64_t y) {
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    return low <= x && x <= high && low <= y && y <= high;
+}
 
 // The step sounds of a tile are numbered 1 to 5.
 inline constexpr int kStepVariants = 5;

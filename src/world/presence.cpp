@@ -1,19 +1,9 @@
 // The per-tick presence of a player: jump cooldown, zone announcements and beacons.
-#include <limits>
-
 #include "core/log.hpp"
+#include "world/effects.hpp"
 #include "world/player_state.hpp"
 
 namespace corvalith::world {
-
-namespace {
-
-bool fits_32_bits(std::int64_t v) {
-    return v >= std::numeric_limits<std::int32_t>::min() &&
-           v <= std::numeric_limits<std::int32_t>::max();
-}
-
-}  // namespace
 
 void PlayerState::update_presence(Presence presence, Beacons beacons, Events& events) {
     if (jump_cooldown && jump_timer.elapsed_ms() >= kJumpCooldownMs) {
@@ -36,7 +26,7 @@ void PlayerState::update_presence(Presence presence, Beacons beacons, Events& ev
     beacon_timer.restart();
     // Positional sounds take 32-bit coordinates; a cell beyond them can only come from malformed
     // server data, which must not end the game.
-    if (!fits_32_bits(x) || !fits_32_bits(y)) {
+    if (!fits_sound_plane(x, y)) {
         log::get("game")->warn("Skipped the beacon of {} at {}, {}: beyond the sound plane", name,
                                x, y);
         return;

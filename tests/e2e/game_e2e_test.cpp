@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/hex.hpp"
+#include "support/packets.hpp"
 #include "support/scripted_game.hpp"
 
 namespace corvalith {
@@ -23,13 +24,6 @@ std::string machine_id() {
         if (std::getline(in, id) && !id.empty()) return id;
     }
     return "";
-}
-
-net::Packet connected(bool admin) {
-    net::Packet packet;
-    auto& m = *packet.mutable_connected();
-    if (admin) m.set_admin(true);
-    return packet;
 }
 
 // The length-prefixed field `number` holding `text`, in hex.
@@ -49,6 +43,7 @@ std::vector<std::string> spoken(const testing::GameFolder& folder) {
 }
 
 void expect_secret_nowhere(const testing::GameFolder& folder, const std::string& secret) {
+    ASSERT_TRUE(std::filesystem::exists(folder.home() / "Documents/corvalith.log"));
     EXPECT_EQ(testing::read_file(folder.trace()).find(secret), std::string::npos);
     EXPECT_EQ(testing::read_file(folder.err()).find(secret), std::string::npos);
     EXPECT_EQ(testing::read_file(folder.out()).find(secret), std::string::npos);
@@ -61,7 +56,7 @@ TEST(GameEndToEnd, SavedCredentialsSendAByteExactLoginAndThePasswordStaysSecret)
     const std::string password = "correct horse battery";
     game.save_credentials("alice", password);
     auto client = game.start();
-    ASSERT_TRUE(game.log_in(connected(false)));
+    ASSERT_TRUE(game.log_in(testing::connected()));
     ASSERT_EQ(game.server.received_bytes().size(), 1u);
     const std::string id = machine_id();
     ASSERT_EQ(id.size(), 32u);
@@ -88,7 +83,7 @@ TEST(GameEndToEnd, DevelopmentRunsSetDev) {
     ScriptedGame game;
     game.save_credentials("alice", "correct horse battery");
     auto client = game.start({{"CORVALITH_DEV", ""}});
-    ASSERT_TRUE(game.log_in(connected(false)));
+    ASSERT_TRUE(game.log_in(testing::connected()));
     auto login = game.received("login");
     ASSERT_EQ(login.size(), 1u);
     EXPECT_TRUE(login[0].login().has_dev());
@@ -189,13 +184,11 @@ TEST(GameEndToEnd, AVisitToTheWorld) {
     ScriptedGame game;
     game.save_credentials("alice", "correct horse battery");
     auto client = game.start();
-    ASSERT_TRUE(game.log_in(connected(true)));
+    ASSERT_TRUE(game.log_in(testing::connected({}, true)));
     ASSERT_TRUE(game.wait_spoken("You are an admin"));
     EXPECT_EQ((*game.folder.find("speak", "You are an admin"))["interrupt"], false);
 
-    net::Packet chat;
-    chat.mutable_chat()->set_message("hello alice");
-    game.send(chat);
+    game.send(testing::chat("hello alice"));
     ASSERT_TRUE(game.wait_spoken("hello alice"));
     EXPECT_EQ((*game.folder.find("speak", "hello alice"))["interrupt"], false);
     ASSERT_TRUE(game.folder.find("sound", "sounds/notifications/chat.mp3"));
@@ -204,10 +197,8 @@ TEST(GameEndToEnd, AVisitToTheWorld) {
     ASSERT_TRUE(testing::xdotool_key("bracketleft"));
     ASSERT_TRUE(game.wait_spoken("main, 2 items, 1 of 3")) << "admin notice and chat in main";
 
-    net::Packet map;
-    map.mutable_parse_map()->set_data(
-        "map meadow\nmaxx 100\ntile 0 100 0 0 grass\nzone 0 2 0 0 The Old Well\n");
-    game.send(map);
+    game.send(testing::parse_map(
+        "map meadow\nmaxx 100\ntile 0 100 0 0 grass\nzone 0 2 0 0 The Old Well\n"));
     ASSERT_TRUE(game.wait_spoken("The Old Well"));
 
     ASSERT_TRUE(testing::xdotool_key("c"));
@@ -250,7 +241,7 @@ TEST(GameEndToEnd, ExitYesSendsCloseAndTheMainMenuIsBackTwoAndAHalfSecondsLater)
     ScriptedGame game;
     game.save_credentials("alice", "correct horse battery");
     auto client = game.start();
-    ASSERT_TRUE(game.log_in(connected(false)));
+    ASSERT_TRUE(game.log_in(testing::connected()));
     ASSERT_TRUE(
         game.serve_until([&] { return game.folder.find("recv", "connected").has_value(); }));
     ASSERT_TRUE(testing::xdotool_key("Escape"));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "net/dm.hpp"
+#include "support/packets.hpp"
 #include "support/scripted_game.hpp"
 
 namespace corvalith {
@@ -13,23 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-net::Packet say(const std::string& text) {
-    net::Packet p;
-    p.mutable_say()->set_text(text);
-    return p;
-}
-
-net::Packet map_text(const std::string& text) {
-    net::Packet p;
-    p.mutable_parse_map()->set_data(text);
-    return p;
-}
-
-net::Packet play(const std::string& sound, std::optional<std::int64_t> x) {
-    net::Packet p;
-    p.mutable_play()->set_sound(sound);
-    p.mutable_play()->set_who("bob");
-    p.mutable_play()->set_map("safe");
+net::Packet play_at(const std::string& sound, std::optional<std::int64_t> x) {
+    net::Packet p = testing::play(sound, "bob", "safe");
     if (x) p.mutable_play()->set_x(*x);
     return p;
 }
@@ -43,9 +29,7 @@ TEST(HostileServer, NothingCrashesAndEveryValidMessageIsHandledOnceInOrder) {
     std::filesystem::create_directories(secret);
     std::ofstream(secret / "x.mp3") << "not for the client";
     auto client = game.start();
-    net::Packet connected;
-    connected.mutable_connected();
-    ASSERT_TRUE(game.log_in(connected));
+    ASSERT_TRUE(game.log_in(testing::connected()));
 
     constexpr int kChats = 10000;
     auto foreign = dm::PayloadSealer::create("cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=");
@@ -53,10 +37,10 @@ TEST(HostileServer, NothingCrashesAndEveryValidMessageIsHandledOnceInOrder) {
     const std::vector<std::uint8_t> undecodable = {0xFF, 0xFF};
 
     game.server.send_token("this is not a token");
-    game.server.send_token(foreign->seal(net::encode(say("foreign")).value()));
+    game.server.send_token(foreign->seal(net::encode(testing::say("foreign")).value()));
     game.server.send_token(game.server.sealer().seal(undecodable));
-    game.server.send(say("valid 1"));
-    game.server.send(map_text(
+    game.server.send(testing::say("valid 1"));
+    game.server.send(testing::parse_map(
         "map safe\nmaxx 10\ntile 0 10 0 0 stone\nambience 0 10 0 0 sounds/../../secret/x.mp3\n"
         "ambience 0 10 0 0 /etc/passwd\n"));
     net::Packet online;
@@ -72,17 +56,15 @@ TEST(HostileServer, NothingCrashesAndEveryValidMessageIsHandledOnceInOrder) {
     placed.mutable_move_client()->set_map("safe");
     placed.mutable_move_client()->set_x(-5);
     game.server.send(placed);
-    game.server.send(play("guns/shot.mp3", std::int64_t{1} << 40));
-    game.server.send(play("../../secret/x.mp3", std::nullopt));
-    game.server.send(map_text("map broken\ntile 0 x 0 0 rock\n"));
-    game.server.send(say("valid 2"));
+    game.server.send(play_at("guns/shot.mp3", std::int64_t{1} << 40));
+    game.server.send(play_at("../../secret/x.mp3", std::nullopt));
+    game.server.send(testing::parse_map("map broken\ntile 0 x 0 0 rock\n"));
+    game.server.send(testing::say("valid 2"));
     for (int i = 0; i < kChats; ++i) {
-        net::Packet chat;
-        chat.mutable_chat()->set_message("chat " + std::to_string(i));
-        game.server.send(chat);
+        game.server.send(testing::chat("chat " + std::to_string(i)));
         if (i % 500 == 0) game.server.service(0);
     }
-    game.server.send(say("valid end"));
+    game.server.send(testing::say("valid end"));
     game.server.flush();
     ASSERT_TRUE(game.wait_spoken("valid end", 120s));
     ASSERT_TRUE(client->running());
@@ -96,8 +78,9 @@ TEST(HostileServer, NothingCrashesAndEveryValidMessageIsHandledOnceInOrder) {
     for (const auto& e : game.folder.events()) {
         if (e["event"] == "recv") received.push_back(e["message"]);
         if (e["event"] == "speak" && e["interrupt"] == false) said.push_back(e["text"]);
-        if (e["event"] == "sound")
+        if (e["event"] == "sound") {
             EXPECT_EQ(e["path"].get<std::string>().find(".."), std::string::npos) << e.dump();
+        }
     }
     std::vector<std::string> expected_received = {"connected", "say",         "parse_map", "online",
                                                   "move",      "move_client", "play",      "play",

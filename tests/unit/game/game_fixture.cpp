@@ -71,29 +71,4 @@ std::vector<net::Packet> GameFixture::take_sent() {
     return std::exchange(t.connection().sent, {});
 }
 
-net::Packet connected(
-    std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::int32_t, std::string>>
-        players,
-    std::optional<bool> admin, std::optional<bool> dev) {
-    net::Packet packet;
-    auto& m = *packet.mutable_connected();
-    for (const auto& [name, x, y, direction, map] : players) {
-        auto& p = *m.add_players();
-        p.set_name(name);
-        p.set_x(x);
-        p.set_y(y);
-        p.set_direction(direction);
-        p.set_map(map);
-    }
-    if (admin) m.set_admin(*admin);
-    if (dev) m.set_dev(*dev);
-    return packet;
-}
-
-net::Packet chat(const std::string& message) {
-    net::Packet packet;
-    packet.mutable_chat()->set_message(message);
-    return packet;
-}
-
 }  // namespace corvalith::testing

@@ -11,6 +11,7 @@
 #include "game/game_screen.hpp"
 #include "net/codec.hpp"
 #include "shell/state_manager.hpp"
+#include "support/packets.hpp"
 #include "support/silent_screen.hpp"
 #include "support/test_context.hpp"
 
@@ -51,11 +52,5 @@ class GameFixture : public ::testing::Test {
   private:
     std::filesystem::path previous_dir_;
 };
-
-net::Packet connected(
-    std::vector<std::tuple<std::string, std::int64_t, std::int64_t, std::int32_t, std::string>>
-        players = {},
-    std::optional<bool> admin = std::nullopt, std::optional<bool> dev = std::nullopt);
-net::Packet chat(const std::string& message);
 
 }  // namespace corvalith::testing

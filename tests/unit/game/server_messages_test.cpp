@@ -7,7 +7,12 @@
 namespace corvalith {
 namespace {
 
+using testing::buffer;
 using testing::GameFixture;
+using testing::offline;
+using testing::online;
+using testing::parse_map;
+using testing::play;
 using testing::SpokenLine;
 using Texts = std::vector<std::string>;
 using Lines = std::vector<SpokenLine>;
@@ -46,46 +51,6 @@ class ServerMessages : public GameFixture {
         return out;
     }
 };
-
-net::Packet buffer(const std::string& text, const std::string& name, const std::string& sound) {
-    net::Packet p;
-    p.mutable_buffer()->set_text(text);
-    p.mutable_buffer()->set_name(name);
-    p.mutable_buffer()->set_sound(sound);
-    return p;
-}
-
-net::Packet online(const std::string& who, std::int64_t x, std::int64_t y, std::int32_t direction,
-                   const std::string& map) {
-    net::Packet p;
-    auto& m = *p.mutable_online();
-    m.set_who(who);
-    m.set_x(x);
-    m.set_y(y);
-    m.set_direction(direction);
-    m.set_map(map);
-    return p;
-}
-
-net::Packet offline(const std::string& who) {
-    net::Packet p;
-    p.mutable_offline()->set_who(who);
-    return p;
-}
-
-net::Packet play(const std::string& sound, const std::string& who, const std::string& map) {
-    net::Packet p;
-    p.mutable_play()->set_sound(sound);
-    p.mutable_play()->set_who(who);
-    p.mutable_play()->set_map(map);
-    return p;
-}
-
-net::Packet parse_map(const std::string& text) {
-    net::Packet p;
-    p.mutable_parse_map()->set_data(text);
-    return p;
-}
 
 TEST_F(ServerMessages, ConnectedAnnouncesAnAdminOnlyWhenTheFlagIsTrue) {
     for (std::optional<bool> admin : {std::optional<bool>(), std::optional<bool>(false)}) {
