@@ -3,6 +3,8 @@
 // with 200 other players on the map and 50 ambiences. Printed as counters, never asserted.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -59,9 +61,11 @@ void BM_MessagesAbsorbedPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MessagesAbsorbedPerSecond)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A logged-in game screen on the fake connection: 200 players on the local map (their beacons
-// sound every 600 ms), 50 ambiences of which 25 surround the player, and 1 ms of the manual clock
-// per tick, so beacons come due as they would in play.
+// A logged-in game screen on the fake connection: 200 players on the local map, 50 ambiences of
+// which 25 surround the player, and 1 ms of the manual clock per tick. Beacons are off: the manual
+// clock runs far faster than the audio device, so due beacons would pile up lingering sources
+// faster than they can end; one beacon costs one fire-and-forget positional play (see the audio
+// benchmarks), 200 of them every 600 ms.
 struct TickBench {
     TickBench() {
         previous = fs::current_path();
@@ -77,14 +81,14 @@ struct TickBench {
             map += "ambience " + std::to_string(x) + " " + std::to_string(x + 100) + " 0 5 " +
                    path + "\n";
         }
-        testing::write_bytes("sounds/player/beacon.mp3", token.data(), token.size());
 
-        states.push(std::make_unique<testing::SilentScreen>(), t.ctx()).value();
+        must(states.push(std::make_unique<testing::SilentScreen>(), t.ctx()));
         t->settings.set("user", "bench");
         t->settings.set("password", "bench password");
+        t->settings.set("beacon", "");
         auto screen = std::make_unique<GameScreen>(AccountMode::Login, t.clock());
         game = screen.get();
-        states.push(std::move(screen), t.ctx()).value();
+        must(states.push(std::move(screen), t.ctx()));
         t.connection().come_up();
         tick();
         t.connection().inject(testing::connected());
@@ -101,7 +105,13 @@ struct TickBench {
     ~TickBench() { fs::current_path(previous); }
     void tick() {
         t.press({});
-        states.tick(t.ctx()).value();
+        auto alive = states.tick(t.ctx());
+        must(alive ? Result<>() : Result<>(tl::unexpected(alive.error())));
+    }
+    static void must(const Result<>& done) {
+        if (done) return;
+        std::fprintf(stderr, "game bench: %s\n", done.error().message().c_str());
+        std::abort();
     }
 
     testing::TestContext t;
