@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/stream_voice.hpp"
+#include "config/stored_volume.hpp"
 #include "core/log.hpp"
 
 namespace corvalith::audio {
@@ -73,10 +74,9 @@ Result<std::optional<std::string>> start_stream(SoundManager& sounds,
     }
     slot.reset();
     slot.emplace(std::move(*started));
-    if (auto stored = settings.get("stream_volume")) {
-        // Only numbers are ever stored; anything else keeps the default gain.
-        if (auto volume = config::parse_volume(*stored)) TRY(slot->set_gain(*volume));
-    }
+    // Anything but a number keeps the default gain.
+    if (auto volume = config::stored_volume(settings, "stream_volume", *log::get("audio::sound")))
+        TRY(slot->set_gain(*volume));
     return std::optional<std::string>();
 }
 

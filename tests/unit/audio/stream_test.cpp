@@ -76,11 +76,19 @@ TEST_F(StreamTest, StoredVolumeIsApplied) {
     EXPECT_EQ(*slot_->gain(), 0.5);
 }
 
-TEST_F(StreamTest, UnreadableStoredVolumeKeepsTheDefault) {
+TEST_F(StreamTest, UnreadableStoredVolumeKeepsTheDefaultWithAWarning) {
     settings_->set("stream_volume", "loud");
     auto said = start(server_.url("/tone.mp3"));
     ASSERT_TRUE(said && !*said);
     EXPECT_EQ(*slot_->gain(), 1.0);
+    const auto records = log_->records();
+    const auto warning = std::find_if(records.begin(), records.end(), [](const auto& record) {
+        return record.level == spdlog::level::warn;
+    });
+    ASSERT_NE(warning, records.end());
+    EXPECT_EQ(warning->logger, "corvalith::audio::sound");
+    EXPECT_EQ(warning->text, "Ignoring the stored stream_volume \"loud\": not a number");
+    EXPECT_EQ(settings_->get("stream_volume"), "loud");  // kept as it was
 }
 
 TEST_F(StreamTest, ANewStreamReplacesTheOldOne) {
