@@ -2,6 +2,7 @@
 
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
@@ -59,13 +60,20 @@ struct Engine::Handles {
 
 Result<std::shared_ptr<Engine>> Engine::create() {
     auto handles = std::make_unique<Handles>();
-    handles->device.reset(alcOpenDevice(nullptr));
+    {
+        const ShortPeriodConfig short_period;  // read by OpenAL Soft as it starts, here
+        handles->device.reset(alcOpenDevice(nullptr));
+    }
     if (!handles->device) return fail("OpenAL: cannot open the default audio device");
     ALCdevice* device = handles->device.get();
     const bool has_hrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
+    ALCint frequency = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
     // OpenAL Soft's default of 256 sources is too few for a busy map where every step, beacon and
     // server sound lingers until it ends.
     std::vector<ALCint> attributes{ALC_MONO_SOURCES, 1024, ALC_STEREO_SOURCES, 64};
+    if (frequency > 0)
+        attributes.insert(attributes.end(), {ALC_REFRESH, wanted_refresh(frequency)});
     if (has_hrtf) attributes.insert(attributes.end(), {ALC_HRTF_SOFT, ALC_TRUE});
     attributes.push_back(0);
     handles->context.reset(alcCreateContext(device, attributes.data()));
@@ -89,6 +97,7 @@ void Engine::describe() {
     renderer_ = text_or(alGetString(AL_RENDERER), "OpenAL");
     version_ = soft_version(text_or(alGetString(AL_VERSION), "unknown"));
     ALCdevice* device = handles_->device.get();
+    output_ = query_output_timing(device);
     if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") != ALC_TRUE) {
         hrtf_status_ = "not supported";
         return;
@@ -103,8 +112,12 @@ void Engine::describe() {
 
 std::string Engine::description() const {
     std::string text = renderer_ + " version " + version_;
-    if (hrtf_enabled_) return text + ", HRTF on";
-    return text + ", HRTF off (" + hrtf_status_ + ")";
+    if (hrtf_enabled_)
+        text += ", HRTF on";
+    else
+        text += ", HRTF off (" + hrtf_status_ + ")";
+    return text + fmt::format(", {} Hz, update period {} frames ({:.1f} ms)", output_.frequency,
+                              output_.period_frames(), output_.period_ms());
 }
 
 Result<> Engine::set_listener(Cell at) {

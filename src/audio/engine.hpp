@@ -1,6 +1,6 @@
-// The audio engine: one OpenAL Soft device and context (HRTF requested), the listener, the
-// positional sources placed around it, and the sources that were released while still playing
-// and linger until they end.
+// The audio engine: one OpenAL Soft device and context (HRTF requested, short output periods), the
+// listener, the positional sources placed around it, and the sources that were released while
+// still playing and linger until they end.
 //
 // OpenAL Soft picks its backend itself (ALSOFT_DRIVERS, ALSOFT_CONF); "null" needs no sound card.
 // One Engine at a time per process: its context is made the process-wide current one.
@@ -24,6 +24,7 @@
 
 #include "audio/al_objects.hpp"
 #include "audio/audio_buffer.hpp"
+#include "audio/output_period.hpp"
 #include "audio/placement.hpp"
 #include "core/result.hpp"
 
@@ -36,11 +37,14 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    // For the start-up log, e.g. "OpenAL Soft version 1.19.1, HRTF on".
+    // For the start-up log, e.g. "OpenAL Soft version 1.19.1, HRTF on, 44100 Hz, update period 256
+    // frames (5.8 ms)".
     std::string description() const;
     // "1.19.1"
     const std::string& version() const { return version_; }
     bool hrtf_enabled() const { return hrtf_enabled_; }
+    // The output frequency and period the device granted.
+    const OutputTiming& output() const { return output_; }
 
     // The listener at (x, y, 0); its orientation stays OpenAL's default (facing -z, up +y), so
     // positive x is to the right. Moves every placed source to its new offset.
@@ -78,6 +82,7 @@ class Engine {
     std::string version_;
     bool hrtf_enabled_ = false;
     std::string hrtf_status_;
+    OutputTiming output_;
     Cell listener_;
     std::unordered_map<ALuint, Cell> placed_;  // by source; lingering ones included
     std::vector<Lingering> lingering_;
