@@ -89,8 +89,9 @@ class SoundManager {
     Result<> update();
 
     // Fetches the URL on a worker thread and plays it non-positionally once its first audio has
-    // been decoded. Fails (within a few seconds) when the address cannot be reached, the server
-    // answers with an error status, or the body is not audio. Include audio/stream.hpp to use it.
+    // been decoded; update() keeps feeding it from then on. Fails (within a few seconds) when the
+    // address cannot be reached, the server answers with an error status, or the body is not
+    // audio. Include audio/stream.hpp to use it.
     Result<StreamSound> play_stream(const std::string& url, Looping looping, Paused paused);
 
     Engine& engine() { return *engine_; }

@@ -146,6 +146,13 @@ Result<> StreamVoice::service() {
     return al_check("cannot feed the stream");
 }
 
+std::size_t StreamVoice::queued_buffers() const {
+    if (!source_) return 0;
+    ALint count = 0;
+    alGetSourcei(source_.id(), AL_BUFFERS_QUEUED, &count);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
 std::size_t StreamVoice::processed() const {
     ALint count = 0;
     alGetSourcei(source_.id(), AL_BUFFERS_PROCESSED, &count);

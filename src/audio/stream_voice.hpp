@@ -58,6 +58,9 @@ class StreamVoice {
     Result<> play();
     void stop();
 
+    // Buffers on the source, as OpenAL reports them (0 once stopped).
+    std::size_t queued_buffers() const;
+
   private:
     enum class Phase { Starting, Playing, Failed };
     struct Round {

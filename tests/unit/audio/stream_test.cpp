@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
+#include "audio/stream_voice.hpp"
 #include "config/settings.hpp"
 #include "sound_fixture.hpp"
 #include "support/local_http_server.hpp"
@@ -152,6 +156,29 @@ TEST_F(StreamTest, PausedStartCanBePlayedLater) {
     EXPECT_TRUE(stream->play());
     EXPECT_TRUE(stream->pause());
     EXPECT_TRUE(stream->play());
+}
+
+// OpenAL Soft keeps one error state per context: a worker's AL call could fail the event loop's
+// next check. So only the loop's own update queues audio; the worker just decodes ahead.
+TEST_F(StreamTest, OnlyTheLoopsUpdateQueuesAudio) {
+    auto voice = StreamVoice::start(engine_, server_.url("/tone.mp3"), {});
+    ASSERT_TRUE(voice) << voice.error().message();
+    const std::size_t at_start = (*voice)->queued_buffers();
+    EXPECT_GE(at_start, 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker decodes ahead
+    EXPECT_EQ((*voice)->queued_buffers(), at_start);
+    ASSERT_TRUE((*voice)->service());
+    EXPECT_GT((*voice)->queued_buffers(), at_start);
+}
+
+TEST_F(StreamTest, TheSoundManagersUpdateFeedsLiveStreams) {
+    ASSERT_TRUE(start(server_.url("/tone.mp3")));
+    EXPECT_EQ(sounds_->live_streams(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sounds_->update());
+    slot_->release();
+    EXPECT_EQ(sounds_->live_streams(), 0u);
+    ASSERT_TRUE(sounds_->update());
 }
 
 struct BadStream {

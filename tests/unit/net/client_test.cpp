@@ -131,7 +131,12 @@ TEST_P(MovedNetClientTest, TheMovedFromClientNoLongerReachesThePeer) {
     EXPECT_EQ(received_chat(*moved), "held");
     EXPECT_EQ(moved->phase(), NetPhase::Up);
 
+    // Discarded as before a connect event: nothing is even encoded and traced.
+    std::vector<nlohmann::json> events;
+    trace::set_sink([&](const nlohmann::json& event) { events.push_back(event); });
     EXPECT_TRUE(old_client->send(chat("from the moved-from client")));
+    trace::set_sink({});
+    EXPECT_TRUE(events.empty());
     ASSERT_TRUE(moved->send(ping()));
     ASSERT_TRUE(pump(*moved, [&] { return !server.received().empty(); }));
     for (int round = 0; round < 20; ++round) server.service(1);
