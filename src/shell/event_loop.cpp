@@ -31,6 +31,9 @@ void run_event_loop(Context& ctx, StateManager& states, EventSource& events) {
         auto alive = states.tick(ctx);
         if (!alive) panic::raise(alive.error().message());
         if (!*alive) finish_run(ctx);
+        // Every call into the audio engine stays on this thread, streams included.
+        if (auto serviced = ctx.sound->update(); !serviced)
+            panic::raise(serviced.error().message());
     }
 }
 

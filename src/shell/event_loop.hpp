@@ -1,7 +1,8 @@
 // The event loop: each pass starts a new tick of the input snapshot, feeds it the window's events
 // (the source waits up to 1 ms for the first, so an idle menu does not burn a core) and ends with
-// one tick of the screen stack. An error from a tick ends the program through the panic recorder;
-// an empty stack saves the settings and ends the process with status 0.
+// one tick of the screen stack, then the sound manager's update (ended sounds, stream feeding). An
+// error from either ends the program through the panic recorder; an empty stack saves the settings
+// and ends the process with status 0.
 #pragma once
 
 #include "shell/context.hpp"
