@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "audio/engine.hpp"
-#include "net/dm.hpp"
 #include "game/main_menu.hpp"
+#include "net/dm.hpp"
 #include "support/audio_samples.hpp"
 #include "support/test_context.hpp"
 
