@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -78,8 +77,10 @@ bool is_temporary_of(const std::string& name, const std::string& prefix) {
     constexpr std::size_t kRandomPart = 6;
     if (name.size() != prefix.size() + kRandomPart || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
 }
 
 struct Temporary {
@@ -96,8 +97,11 @@ Result<Temporary> create_locked(const std::filesystem::path& folder,
         Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
         if (fd.get() < 0) return fail(describe_errno("cannot create a file in", folder));
         struct stat info {};
-        if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0)
-            return fail(describe_errno("cannot lock", name));
+        if (::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &info) != 0) {
+            const Error error(describe_errno("cannot lock", name));
+            ::unlink(name.c_str());
+            return fail(error);
+        }
         if (info.st_nlink > 0) return Temporary{std::move(name), std::move(fd)};
     }
     return fail("cannot create a file in " + folder.string() + ": removed while being made");
