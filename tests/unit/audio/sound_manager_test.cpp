@@ -5,6 +5,7 @@
 
 #include "audio/sound.hpp"
 #include "sound_fixture.hpp"
+#include "support/odd_files.hpp"
 
 namespace corvalith::audio {
 namespace {
@@ -211,26 +212,37 @@ TEST_P(UnloadableSound, GivesOneWarningAndSilence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bank, UnloadableSound,
-    ::testing::Values(BadFile{"Missing", [](SoundFixture&, const std::string&) {},
-                              "cannot open the file"},
-                      BadFile{"ForeignKey",
-                              [](SoundFixture& f, const std::string& path) {
-                                  f.seal(path, testing::sine_wav(1, 44100, 0.05),
-                                         testing::fresh_fernet_key());
-                              },
-                              "not sealed with the sound-bank key"},
-                      BadFile{"NotAudio",
-                              [](SoundFixture& f, const std::string& path) {
-                                  const std::string text = "this is a text file, not a sound";
-                                  f.seal(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-                              },
-                              "not a readable audio file"},
-                      BadFile{"NotAToken",
-                              [](SoundFixture&, const std::string& path) {
-                                  const auto wav = testing::sine_wav(1, 44100, 0.05);
-                                  testing::write_bytes(path, wav.data(), wav.size());
-                              },
-                              "not sealed with the sound-bank key"}),
+    ::testing::Values(
+        BadFile{"Missing", [](SoundFixture&, const std::string&) {}, "no such file"},
+        BadFile{"Folder",
+                [](SoundFixture&, const std::string& path) { testing::make_folder(path); },
+                "a folder, not a file"},
+        BadFile{"Fifo", [](SoundFixture&, const std::string& path) { testing::make_fifo(path); },
+                "not a regular file"},
+        BadFile{"ForgedHeader",
+                [](SoundFixture& f, const std::string& path) {
+                    auto forged = testing::flac(8, 48000, 4800, testing::Content::Tone);
+                    testing::claim_flac_frames(forged, (std::uint64_t{1} << 31) - 1);
+                    f.seal(path, forged);
+                },
+                "claims more than 57600000 samples"},
+        BadFile{"ForeignKey",
+                [](SoundFixture& f, const std::string& path) {
+                    f.seal(path, testing::sine_wav(1, 44100, 0.05), testing::fresh_fernet_key());
+                },
+                "not sealed with the sound-bank key"},
+        BadFile{"NotAudio",
+                [](SoundFixture& f, const std::string& path) {
+                    const std::string text = "this is a text file, not a sound";
+                    f.seal(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+                },
+                "not a readable audio file"},
+        BadFile{"NotAToken",
+                [](SoundFixture&, const std::string& path) {
+                    const auto wav = testing::sine_wav(1, 44100, 0.05);
+                    testing::write_bytes(path, wav.data(), wav.size());
+                },
+                "not sealed with the sound-bank key"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SoundManagerTest, AFileThatAppearsLaterStillPlays) {
