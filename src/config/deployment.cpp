@@ -153,4 +153,12 @@ Result<Deployment> load_deployment() {
     return deployment;
 }
 
+Result<ServerDeployment> load_server_deployment() {
+    TRY_ASSIGN(const Source source, read_source());
+    ServerDeployment deployment;
+    TRY_ASSIGN(deployment.server_port, read_port(source));
+    TRY_ASSIGN(deployment.network_key, read_key(source, kNetworkKey));
+    return deployment;
+}
+
 }  // namespace corvalith::config

@@ -24,6 +24,15 @@ struct Deployment {
 // key. A missing or malformed value is an error that names the value and where it came from.
 Result<Deployment> load_deployment();
 
+// What a game server needs from the same file and variables: the port it listens on and the
+// network key it shares with its players. The client's own keys are not required.
+struct ServerDeployment {
+    std::uint16_t server_port = 18832;
+    std::string network_key;
+};
+
+Result<ServerDeployment> load_server_deployment();
+
 // True for 44 characters of URL-safe base64 ending in "=" that decode to 32 bytes.
 bool is_fernet_key_text(std::string_view text);
 
