@@ -20,7 +20,7 @@ Server::Server(World world, AccountStore accounts, const Clock& clock, ServerOpt
       drops_(clock) {}
 
 Outbox Server::connected(PeerId peer) {
-    sessions_[peer] = Session{};
+    sessions_.try_emplace(peer);
     return {};
 }
 

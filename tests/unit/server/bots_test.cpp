@@ -15,7 +15,7 @@ using ::testing::StartsWith;
 TEST_F(ServerTest, BotsWalkJumpAndChatWhereAPlayerHearsThem) {
     start(2);
     const Outbox joined = join(1, "ann");
-    const auto& connected = to(joined, 1).at(0).connected();
+    const auto connected = to(joined, 1).at(0).connected();
     ASSERT_EQ(connected.players_size(), 2);
     EXPECT_EQ(connected.players(0).name(), "bot1");
     EXPECT_EQ(connected.players(1).name(), "bot2");

@@ -66,7 +66,8 @@ TEST_F(ServerTest, ASecondLoginOnALoggedInConnectionIsDropped) {
     create(5, "bob");
     EXPECT_THAT(login(1, "bob"), IsEmpty());
     EXPECT_THAT(create(1, "cat"), IsEmpty());
-    EXPECT_EQ(server->roster().by_peer(1)->name, "ann");
+    EXPECT_EQ(server->roster().find("ann")->peer, 1u);
+    EXPECT_EQ(server->roster().find("bob"), nullptr);
 }
 
 TEST_F(ServerTest, AccountRequestsFromOnePeerAreLimitedToOneASecond) {

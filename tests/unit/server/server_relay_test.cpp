@@ -52,7 +52,7 @@ TEST_F(RelayTest, MovesReachTheSameMapOnlyUnderTheSendersName) {
 
     // A turn carries only the direction, and so does its relay.
     const Outbox turn = send(1, packet([](net::Packet& p) { p.mutable_move()->set_direction(1); }));
-    const auto& relayed = to(turn, 2).at(0).move();
+    const auto relayed = to(turn, 2).at(0).move();
     EXPECT_EQ(relayed.direction(), 1);
     EXPECT_FALSE(relayed.has_x());
     EXPECT_FALSE(relayed.has_silent());

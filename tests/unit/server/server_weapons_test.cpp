@@ -83,7 +83,7 @@ TEST_F(WeaponsTest, APistolShotIsHeardOnTheMapWithSelfPlayForTheShooter) {
     send(1, draw("pistol"));
     const Outbox out = send(1, fire());
     ASSERT_EQ(out.size(), 2u);
-    const auto& heard = to(out, 2).at(0).play();
+    const auto heard = to(out, 2).at(0).play();
     EXPECT_EQ(heard.who(), "ann");
     EXPECT_EQ(heard.map(), "main");
     EXPECT_EQ(heard.x(), 30);
