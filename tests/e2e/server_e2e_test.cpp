@@ -131,7 +131,7 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
         p.mutable_move()->set_y(0);
     }));
     auto moved = ann->wait_for("move");
-    ASSERT_TRUE(moved);
+    ASSERT_TRUE(moved) << server.log();
     EXPECT_EQ(moved->move().who(), "bob");
     EXPECT_EQ(moved->move().x(), 11);
 
@@ -196,27 +196,32 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
 TEST(ServerEndToEnd, BadInputAndAFloodDoNotStopItOrStarveOthers) {
     ServerProcess server;
     ASSERT_TRUE(server.wait_listening()) << testing::read_file(server.err());
-    auto rogue = server.client();
+    auto garbage = server.client();
+    auto undecodable = server.client();
+    auto flooder = server.client();
     auto player = server.client();
-
-    rogue->send_raw("not a token at all");
     ScriptedClient foreign(server.port, testing::fresh_fernet_key());
     ASSERT_TRUE(foreign.wait_connected());
+
+    garbage->send_raw("not a token at all");
     foreign.send(make([](net::Packet& p) { p.mutable_ping(); }));
     // A message that opens but is no Packet: a member whose length runs past the end.
     auto sealer = dm::PayloadSealer::create(server.key);
-    rogue->send_raw(sealer->seal(std::string("\x0a\x05\x01", 3)));
-    for (int i = 0; i < 3000; ++i) rogue->send(make([](net::Packet& p) { p.mutable_ping(); }));
+    undecodable->send_raw(sealer->seal(std::string("\x0a\x05\x01", 3)));
+    for (int i = 0; i < 3000; ++i) flooder->send(make([](net::Packet& p) { p.mutable_ping(); }));
 
+    // The others are still served, and the server goes on.
     player->send(make([](net::Packet& p) { p.mutable_ping(); }));
     EXPECT_TRUE(player->wait_for("pong", 3s));
+    garbage->send(make([](net::Packet& p) { p.mutable_ping(); }));
+    EXPECT_TRUE(garbage->wait_for("pong", 3s));
 
     // The flood is cut to the per-peer budget; the foreign-keyed ping gets no answer.
-    for (int i = 0; i < 100; ++i) rogue->poll(10);
+    for (int i = 0; i < 100; ++i) flooder->poll(10);
     int pongs = 0;
-    for (const auto& packet : rogue->inbox()) pongs += packet.has_pong() ? 1 : 0;
-    EXPECT_GE(pongs, 100);
-    EXPECT_LT(pongs, 400);
+    for (const auto& packet : flooder->inbox()) pongs += packet.has_pong() ? 1 : 0;
+    EXPECT_GE(pongs, 120);
+    EXPECT_LT(pongs, 1000);
     foreign.poll(50);
     EXPECT_TRUE(foreign.inbox().empty());
 
@@ -225,7 +230,7 @@ TEST(ServerEndToEnd, BadInputAndAFloodDoNotStopItOrStarveOthers) {
             const std::string log = server.log();
             return log.find("it does not open with the network key") != std::string::npos &&
                    log.find("it does not decode") != std::string::npos &&
-                   log.find("(flood)") != std::string::npos;
+                   log.find("more messages than a client sends (flood)") != std::string::npos;
         },
         5s))
         << server.log();

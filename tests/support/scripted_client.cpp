@@ -57,6 +57,9 @@ void ScriptedClient::send_raw(std::string_view bytes) {
     auto packet = net::enet::make_reliable_packet(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     net::enet::Peer(peer_).send(0, std::move(packet));
+    // Out at once: a test often waits on another client next, and only a service of this host
+    // would send it otherwise.
+    enet_host_flush(host_.get());
 }
 
 void ScriptedClient::leave() {

@@ -26,6 +26,7 @@ class ScriptedClient {
     // Polls until the connection is up; false after `limit`.
     bool wait_connected(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+    // Seals, queues and flushes at once.
     void send(const net::Packet& packet);
     void send_raw(std::string_view bytes);
     // Starts ENet's disconnect handshake and services the host until it is sent.
