@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "core/log.hpp"
 #include "net/enet/failure.hpp"
 #include "net/enet/packet.hpp"
-#include "net/enet/peer.hpp"
 
 namespace corvalith::server {
 namespace {
@@ -57,13 +57,20 @@ void EnetEdge::run(Server& server, const std::atomic<bool>& stop) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - now);
         const auto timeout =
             static_cast<std::uint32_t>(std::clamp<std::int64_t>(wait.count(), 0, 10));
-        // service() first sends everything queued so far, then waits for the network.
+        // Waits for the first datagram (or the next tick), reads what has come, and then hands
+        // out the events one by one.
         auto event = net::enet::service(*host_, timeout);
+        const auto woke = clock_.now();
         while (event && *event) {
             handle(server, **event);
             event = net::enet::check_events(*host_);
         }
         if (!event) logger->warn("{}", net::enet::failure_text(event.error()));
+        // The answers leave now; then the network gets a moment to gather more. Each peer's
+        // relays of that moment then share one datagram, and one pass reads what every peer
+        // sent, instead of a send and a read for every message of a busy map.
+        enet_host_flush(host_.get());
+        std::this_thread::sleep_until(woke + kGatherInterval);
     }
     disconnect_all();
 }
@@ -74,6 +81,12 @@ void EnetEdge::handle(Server& server, net::enet::Event& event) {
         case net::enet::EventKind::Connect: {
             const PeerId id = next_id_++;
             event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+            // ENet shrinks the window of reliable data in flight each time a round trip is slower
+            // than the last ones. Under a busy moment a peer that receives every relay of its map
+            // is then held to a few packets per round trip, its queue grows faster than it drains
+            // and relays arrive seconds late. A player's traffic is small: keep the full window.
+            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             peers_.emplace(id, PeerState{event.peer, TokenBucket(kPeerMessagesPerSecond,
                                                                  kPeerMessageBurst, clock_.now())});
             logger->info("Peer {} connected from {}", id, address_text(event.peer->address));
@@ -116,29 +129,41 @@ void EnetEdge::receive(Server& server, PeerId id, const ENetPacket& packet) {
 }
 
 void EnetEdge::deliver(const Outbox& out) {
-    // Tokens are shared only within one batch: the same text sent later gets a fresh token.
-    last_token_.clear();
+    // Recipients of one relay hold the same packet: it is encoded and sealed once, and they share
+    // one ENet packet (ENet counts the references).
+    const net::Packet* sealed = nullptr;
+    ENetPacket* shared = nullptr;
+    auto release_shared = [&] {
+        // Nobody took it (every send was refused): it is still ours to free.
+        if (shared != nullptr && shared->referenceCount == 0) enet_packet_destroy(shared);
+        shared = nullptr;
+    };
     for (const Outgoing& outgoing : out) {
         auto it = peers_.find(outgoing.peer);
         if (it == peers_.end()) continue;
-        encoded_.clear();
-        if (auto encoded = net::encode(outgoing.packet, encoded_); !encoded) {
-            log::get("server")->error("Cannot encode a message: {}", encoded.error().message());
-            continue;
-        }
-        if (encoded_ != last_encoded_ || last_token_.empty()) {
-            last_token_ = sealer_.seal(encoded_);
-            std::swap(last_encoded_, encoded_);
-        }
-        auto packet = net::enet::make_reliable_packet(
-            {reinterpret_cast<const std::uint8_t*>(last_token_.data()), last_token_.size()});
-        if (!packet) {
-            log::get("server")->warn("{}", net::enet::failure_text(0));
-            continue;
+        if (outgoing.packet.get() != sealed || shared == nullptr) {
+            release_shared();
+            sealed = outgoing.packet.get();
+            shared = seal_packet(*outgoing.packet);
+            if (shared == nullptr) continue;
         }
         // A refusal means the peer is going; its disconnect event follows.
-        (void)net::enet::Peer(it->second.peer).send(0, std::move(packet));
+        (void)enet_peer_send(it->second.peer, 0, shared);
     }
+    release_shared();
+}
+
+ENetPacket* EnetEdge::seal_packet(const net::Packet& packet) {
+    encoded_.clear();
+    if (auto encoded = net::encode(packet, encoded_); !encoded) {
+        log::get("server")->error("Cannot encode a message: {}", encoded.error().message());
+        return nullptr;
+    }
+    const std::string token = sealer_.seal(encoded_);
+    auto made = net::enet::make_reliable_packet(
+        {reinterpret_cast<const std::uint8_t*>(token.data()), token.size()});
+    if (!made) log::get("server")->warn("{}", net::enet::failure_text(0));
+    return made.release();
 }
 
 void EnetEdge::disconnect_all() {

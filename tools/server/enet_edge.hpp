@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -30,6 +31,9 @@ namespace corvalith::server {
 inline constexpr double kPeerMessagesPerSecond = 60;
 inline constexpr double kPeerMessageBurst = 120;
 inline constexpr std::size_t kMaxPeers = 512;
+// The edge serves the network at most once per interval: what arrives meanwhile waits at most
+// this long, and what goes to one peer in that time leaves in one datagram.
+inline constexpr std::chrono::milliseconds kGatherInterval{4};
 
 class EnetEdge {
   public:
@@ -57,6 +61,8 @@ class EnetEdge {
     void handle(Server& server, net::enet::Event& event);
     void receive(Server& server, PeerId id, const ENetPacket& packet);
     void deliver(const Outbox& out);
+    // A new reliable ENet packet holding the sealed encoding, or nullptr (logged).
+    ENetPacket* seal_packet(const net::Packet& packet);
     void disconnect_all();
 
     net::EnetRuntime runtime_;  // first, so ENet outlives the host
@@ -66,9 +72,7 @@ class EnetEdge {
     DropLog drops_;
     std::unordered_map<PeerId, PeerState> peers_;
     PeerId next_id_ = 1;
-    // The last message sealed in a batch: a message relayed to many peers is sealed once.
-    std::vector<std::uint8_t> encoded_, last_encoded_;
-    std::string last_token_;
+    std::vector<std::uint8_t> encoded_;  // kept between messages to save allocations
 };
 
 }  // namespace corvalith::server

@@ -57,9 +57,9 @@ Outbox Server::login(PeerId peer, Session& session, const network::packets::Logi
         login.password().size() <= kMaxPasswordBytes && accounts_.verify(name, login.password());
     if (!known) {
         log::get("server")->info("Failed login on peer {}", peer);
-        return {{peer, error_packet(kWrongLogin)}};
+        return reply(peer, error_packet(kWrongLogin));
     }
-    if (roster_.find(name) != nullptr) return {{peer, error_packet(kAlreadyLoggedIn)}};
+    if (roster_.find(name) != nullptr) return reply(peer, error_packet(kAlreadyLoggedIn));
 
     const MapInfo& start = world_.start();
     Player joining;
@@ -90,17 +90,17 @@ Outbox Server::create(PeerId peer, Session& session, const network::packets::Cre
     }
     if (!account_request_allowed(peer, session)) return {};
     if (auto refused = check_new_account(create.user(), create.password(), create.email()))
-        return {{peer, error_packet(*refused)}};
+        return reply(peer, error_packet(*refused));
     // Bots' names are taken for as long as they play.
     if (accounts_.exists(create.user()) || roster_.find(create.user()) != nullptr)
-        return {{peer, error_packet(kNameTaken)}};
+        return reply(peer, error_packet(kNameTaken));
     auto created = accounts_.create(create.user(), create.password(), create.email());
     if (!created) {
         log::get("server")->error("{}", created.error().message());
-        return {{peer, error_packet(kNotSaved)}};
+        return reply(peer, error_packet(kNotSaved));
     }
     log::get("server")->info("Account {} created{}", create.user(), *created ? " (admin)" : "");
-    return {{peer, account_created_packet()}};
+    return reply(peer, account_created_packet());
 }
 
 }  // namespace corvalith::server

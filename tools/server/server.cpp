@@ -69,7 +69,7 @@ Outbox Server::received(PeerId peer, const Packet& packet) {
         case Packet::kCreate:
             return create(peer, session, packet.create());
         case Packet::kPing:
-            return {{peer, pong_packet()}};
+            return reply(peer, pong_packet());
         case Packet::kClose:
             return end_session(session);
         case Packet::kMove:

@@ -98,7 +98,7 @@ class ServerTest : public ::testing::Test {
     static std::vector<net::Packet> to(const Outbox& out, PeerId peer) {
         std::vector<net::Packet> packets;
         for (const Outgoing& outgoing : out) {
-            if (outgoing.peer == peer) packets.push_back(outgoing.packet);
+            if (outgoing.peer == peer) packets.push_back(*outgoing.packet);
         }
         return packets;
     }
