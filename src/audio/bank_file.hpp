@@ -14,10 +14,6 @@
 
 namespace corvalith::audio {
 
-// The largest bank file read: the token of ten minutes of uncompressed stereo 48 kHz audio (about
-// 150 MB) fits with room to spare. The decoder caps what a file decodes to on its own.
-inline constexpr std::size_t kBankFileLimit = 256 * kMebibyte;
-
 // The sealer built from the sound-bank key.
 struct BankCipher {
     dm::PayloadSealer sealer;

@@ -171,4 +171,12 @@ Result<std::string> load_sound_bank_key() {
     return read_key(source, kSoundBankKey);
 }
 
+Result<ServerDeployment> load_server_deployment() {
+    TRY_ASSIGN(const Source source, read_source());
+    ServerDeployment deployment;
+    TRY_ASSIGN(deployment.server_port, read_port(source));
+    TRY_ASSIGN(deployment.network_key, read_key(source, kNetworkKey));
+    return deployment;
+}
+
 }  // namespace corvalith::config

@@ -33,6 +33,15 @@ Result<Deployment> parse_deployment(std::string_view json, std::string label);
 // tool needs. The file is not read when CORVALITH_SOUND_BANK_KEY is set.
 Result<std::string> load_sound_bank_key();
 
+// What a game server needs from the same file and variables: the port it listens on and the
+// network key it shares with its players. The client's own keys are not required.
+struct ServerDeployment {
+    std::uint16_t server_port = 18832;
+    std::string network_key;
+};
+
+Result<ServerDeployment> load_server_deployment();
+
 // True for 44 characters of URL-safe base64 ending in "=" that decode to 32 bytes.
 bool is_fernet_key_text(std::string_view text);
 

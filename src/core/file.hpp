@@ -23,6 +23,11 @@ inline constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 // 50 MB still loads) and far below what would hurt.
 inline constexpr std::size_t kTextFileLimit = 64 * kMebibyte;
 
+// The largest sound-bank file read (by the client and the bank tool): the token of ten minutes of
+// uncompressed stereo 48 kHz audio (about 150 MB) fits with room to spare. The decoder caps what a
+// file decodes to on its own.
+inline constexpr std::size_t kBankFileLimit = 256 * kMebibyte;
+
 // The content of the file at `path`, or nothing when no file is there (the path, one of its
 // folders or the target of a symbolic link does not exist). Every other failure is an error: not a
 // regular file, more than `limit` bytes, a loop of symbolic links, no permission, a read error.

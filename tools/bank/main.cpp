@@ -14,7 +14,6 @@
 #include <system_error>
 #include <vector>
 
-#include "audio/bank_file.hpp"
 #include "config/atomic_file.hpp"
 #include "config/deployment.hpp"
 #include "core/file.hpp"
@@ -30,7 +29,7 @@ using corvalith::dm::PayloadSealer;
 namespace {
 
 Result<std::string> read_input(const fs::path& path) {
-    auto content = corvalith::read_file(path, corvalith::audio::kBankFileLimit);
+    auto content = corvalith::read_file(path, corvalith::kBankFileLimit);
     if (!content) return fail("cannot read " + path.string() + ": " + content.error().message());
     return content;
 }

@@ -257,6 +257,23 @@ TEST_F(DeploymentTest, TheSoundBankKeyAloneComesFromTheSamePlaces) {
               "of URL-safe base64)");
 }
 
+TEST_F(DeploymentTest, ServerNeedsOnlyThePortAndTheNetworkKey) {
+    write({{"server_port", 4000}, {"network_key", network_key}});
+    const ServerDeployment deployment = load_server_deployment().value();
+    EXPECT_EQ(deployment.server_port, 4000);
+    EXPECT_EQ(deployment.network_key, network_key);
+
+    env.set("CORVALITH_SERVER_PORT", "4100");
+    EXPECT_EQ(load_server_deployment().value().server_port, 4100);
+
+    write({{"server_port", 4000}});
+    const Result<ServerDeployment> keyless = load_server_deployment();
+    ASSERT_FALSE(keyless);
+    EXPECT_EQ(keyless.error().message(), file.string() +
+                                             ": network_key is missing (set it there or in "
+                                             "CORVALITH_NETWORK_KEY)");
+}
+
 TEST(FernetKeyText, AcceptsOnlyTheCanonicalForm) {
     const std::string good = fresh_fernet_key();
     EXPECT_TRUE(is_fernet_key_text(good));
