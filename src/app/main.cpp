@@ -19,6 +19,7 @@
 #include "net/enet/runtime.hpp"
 #include "platform/event_pump.hpp"
 #include "platform/folders.hpp"
+#include "platform/machine_id.hpp"
 #include "platform/message_box.hpp"
 #include "platform/speech_backends.hpp"
 #include "platform/window.hpp"
@@ -61,6 +62,7 @@ Result<Started> build_context(Speech& speech, spdlog::logger& logger) {
                                          std::make_unique<platform::SdlClipboard>(),
                                          std::move(speech), std::move(sound), std::move(settings),
                                          std::move(engine), std::move(server), steady_clock());
+    ctx->machine = {[] { return platform::read_machine_id(); }, platform::development_run()};
     return Started{std::move(ctx), x11_fd};
 }
 

@@ -24,17 +24,21 @@ void finish_run(Context& ctx) {
     std::_Exit(0);
 }
 
+bool run_pass(Context& ctx, StateManager& states, EventSource& events) {
+    ctx.input.begin_tick();
+    events.pass(ctx.input, ctx.connection->is_open() ? Wait::No : Wait::Briefly);
+    auto alive = states.tick(ctx);
+    if (!alive) panic::raise(alive.error().message());
+    if (!*alive) return false;
+    // Every call into the audio engine stays on this thread, streams included.
+    if (auto serviced = ctx.sound->update(); !serviced) panic::raise(serviced.error().message());
+    return true;
+}
+
 void run_event_loop(Context& ctx, StateManager& states, EventSource& events) {
-    for (;;) {
-        ctx.input.begin_tick();
-        events.pass(ctx.input);
-        auto alive = states.tick(ctx);
-        if (!alive) panic::raise(alive.error().message());
-        if (!*alive) finish_run(ctx);
-        // Every call into the audio engine stays on this thread, streams included.
-        if (auto serviced = ctx.sound->update(); !serviced)
-            panic::raise(serviced.error().message());
+    while (run_pass(ctx, states, events)) {
     }
+    finish_run(ctx);
 }
 
 }  // namespace corvalith
