@@ -29,7 +29,6 @@ Result<Box> parse_box(const std::vector<std::string_view>& words) {
 // "LOW...HIGH" as a range; nothing when the word is not one. A word of exactly two parts that are
 // not both integers is worth a warning: the server most likely meant a range.
 std::optional<Destination> parse_range(std::string_view word) {
-    if (word.find("...") == std::string_view::npos) return std::nullopt;
     const auto parts = split_at(word, "...");
     if (parts.size() != 2) return std::nullopt;
     const auto low = parse_integer(parts[0]);
