@@ -13,6 +13,8 @@
 namespace corvalith::server {
 namespace {
 
+constexpr std::size_t kMaxPacketBytes = 8 * 1024 * 1024;
+
 std::string address_text(const ENetAddress& address) {
     char host[64] = {};
     if (enet_address_get_host_ip(&address, host, sizeof host) != 0) return "an unknown address";
@@ -41,6 +43,10 @@ Result<std::unique_ptr<EnetEdge>> EnetEdge::create(const net::EnetRuntime& runti
     address.host = ENET_HOST_ANY;
     address.port = port;
     TRY_ASSIGN(net::enet::HostPtr host, net::enet::create_bound_host(address, kMaxPeers));
+    // ENet's defaults let every peer make the server hold 32 MiB; a player's messages are tiny,
+    // and the largest the server sends is a sealed map (at most 4 MiB of text).
+    host->maximumPacketSize = kMaxPacketBytes;
+    host->maximumWaitingData = kMaxPacketBytes;
     return std::unique_ptr<EnetEdge>(
         new EnetEdge(runtime, std::move(host), std::move(sealer), clock));
 }

@@ -104,6 +104,15 @@ TEST(WorldFolder, ReadsEveryMapFileAndNeedsMain) {
     EXPECT_FALSE(World::load(dir.path() / "nowhere"));
 }
 
+TEST(WorldFolder, ASpawnPointOutsideTheMapFallsBackToTheOrigin) {
+    for (const char* spawn : {"spawn -1 0", "spawn 0 -4", "spawn 2147483648 0"}) {
+        const World world = World::from_texts({{"main", std::string(spawn) + "\n"}}).value();
+        EXPECT_EQ(world.start().spawn.x, 0) << spawn;
+        EXPECT_EQ(world.start().spawn.y, 0) << spawn;
+    }
+    EXPECT_EQ(World::from_texts({{"main", "spawn 2147483647 9\n"}})->start().spawn.x, 2147483647);
+}
+
 // Everything the demo world plays must be in the demo bank that tools/demo/make_bank.sh makes.
 class DemoWorld : public ::testing::Test {
   protected:
