@@ -84,29 +84,21 @@ std::int64_t lines_for_tiles(std::int64_t tiles) {
     return tiles * 100 / 85;
 }
 
-void BM_TileAt(benchmark::State& state) {
+// One lookup (Map::tile_at or Map::zone_at) per iteration, through the map's index.
+template <std::optional<std::string_view> (Map::*Lookup)(std::int64_t, std::int64_t) const>
+void BM_Lookup(benchmark::State& state) {
     const Map map = map_of(lines_for_tiles(state.range(0)));
     const auto cells = probes(map);
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& [x, y] = cells[i++ % cells.size()];
-        benchmark::DoNotOptimize(map.tile_at(x, y));
+        benchmark::DoNotOptimize((map.*Lookup)(x, y));
     }
     state.counters["tiles"] = static_cast<double>(map.tiles().size());
-}
-BENCHMARK(BM_TileAt)->Arg(100)->Arg(10'000)->Arg(100'000);
-
-void BM_ZoneAt(benchmark::State& state) {
-    const Map map = map_of(lines_for_tiles(state.range(0)));
-    const auto cells = probes(map);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& [x, y] = cells[i++ % cells.size()];
-        benchmark::DoNotOptimize(map.zone_at(x, y));
-    }
     state.counters["zones"] = static_cast<double>(map.zones().size());
 }
-BENCHMARK(BM_ZoneAt)->Arg(100)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_Lookup<&Map::tile_at>)->Name("BM_TileAt")->Arg(100)->Arg(10'000)->Arg(100'000);
+BENCHMARK(BM_Lookup<&Map::zone_at>)->Name("BM_ZoneAt")->Arg(100)->Arg(10'000)->Arg(100'000);
 
 // What a lookup costs without the index: a scan from the end.
 void BM_TileAtByScan(benchmark::State& state) {

@@ -63,6 +63,14 @@ Hmac compute_hmac(const std::array<std::uint8_t, kHalfKey>& key,
     return mac;
 }
 
+// The last 32 bytes are the HMAC of everything before them; compared in constant time.
+bool signature_holds(const std::array<std::uint8_t, kHalfKey>& key,
+                     std::span<const std::uint8_t> bytes) {
+    const std::size_t signed_length = bytes.size() - kHmacBytes;
+    const Hmac expected = compute_hmac(key, bytes.first(signed_length));
+    return CRYPTO_memcmp(expected.data(), bytes.data() + signed_length, kHmacBytes) == 0;
+}
+
 void append_big_endian(std::vector<std::uint8_t>& out, std::uint64_t value) {
     for (int shift = 56; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -193,11 +201,8 @@ Result<std::vector<std::uint8_t>> PayloadSealer::open(std::span<const std::uint8
     if (timestamp > now_seconds() + kMaxFutureSkewSeconds) return fail("invalid token");
     if (bytes.size() < kHeaderBytes + kHmacBytes) return fail("invalid token");
 
+    if (!signature_holds(signing_key_, bytes)) return fail("invalid token");
     const std::size_t signed_length = bytes.size() - kHmacBytes;
-    const Hmac expected = compute_hmac(signing_key_, bytes.first(signed_length));
-    if (CRYPTO_memcmp(expected.data(), bytes.data() + signed_length, kHmacBytes) != 0) {
-        return fail("invalid token");
-    }
     const auto iv = bytes.subspan(1 + kTimestampBytes, kIvBytes);
     const auto ciphertext = bytes.subspan(kHeaderBytes, signed_length - kHeaderBytes);
     return decrypt(encryption_key_, iv, ciphertext);
@@ -205,6 +210,15 @@ Result<std::vector<std::uint8_t>> PayloadSealer::open(std::span<const std::uint8
 
 Result<std::vector<std::uint8_t>> PayloadSealer::open(std::string_view token) const {
     return open(as_bytes(token));
+}
+
+bool PayloadSealer::stamped_ahead(std::string_view token) const {
+    const std::optional<std::vector<std::uint8_t>> raw = base64url_decode(token, Padding::Required);
+    if (!raw || raw->size() < kHeaderBytes + kHmacBytes || (*raw)[0] != kVersion) return false;
+    const std::span<const std::uint8_t> bytes(*raw);
+    const std::uint64_t timestamp = read_big_endian(bytes.subspan(1, kTimestampBytes));
+    if (timestamp <= now_seconds() + kMaxFutureSkewSeconds) return false;
+    return signature_holds(signing_key_, bytes);
 }
 
 }  // namespace corvalith::dm

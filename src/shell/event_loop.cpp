@@ -29,7 +29,10 @@ bool run_pass(Context& ctx, StateManager& states, EventSource& events) {
     events.pass(ctx.input, ctx.connection->is_open() ? Wait::No : Wait::Briefly);
     auto alive = states.tick(ctx);
     if (!alive) panic::raise(alive.error().message());
-    return *alive;
+    if (!*alive) return false;
+    // Every call into the audio engine stays on this thread, streams included.
+    if (auto serviced = ctx.sound->update(); !serviced) panic::raise(serviced.error().message());
+    return true;
 }
 
 void run_event_loop(Context& ctx, StateManager& states, EventSource& events) {

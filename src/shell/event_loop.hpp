@@ -1,11 +1,12 @@
 // The event loop: each pass starts a new tick of the input snapshot, feeds it the window's events
-// and ends with one tick of the screen stack. A pass waits once at most, about a millisecond, so an
-// idle menu does not burn a core: for the window system, or, while a connection is open, in the
-// game's network poll, which wakes as soon as a message arrives (one message is handled per tick,
-// so the loop's rate is the rate at which server messages are absorbed).
+// and ends with one tick of the screen stack, then the sound manager's update (ended sounds, stream
+// feeding). A pass waits once at most, about a millisecond, so an idle menu does not burn a core:
+// for the window system, or, while a connection is open, in the game's network poll, which wakes
+// as soon as a message arrives (one message is handled per tick, so the loop's rate is the rate at
+// which server messages are absorbed).
 //
-// An error from a tick ends the program through the panic recorder; an empty stack saves the
-// settings and ends the process with status 0.
+// An error from a tick or the sound update ends the program through the panic recorder; an empty
+// stack saves the settings and ends the process with status 0.
 #pragma once
 
 #include "shell/context.hpp"

@@ -16,17 +16,27 @@ std::int64_t centre(std::int64_t low, std::int64_t high) {
     return low / 2 + high / 2;
 }
 
-struct Spread {
-    std::int64_t low = std::numeric_limits<std::int64_t>::max();
-    std::int64_t high = std::numeric_limits<std::int64_t>::min();
-    void add(std::int64_t v) {
-        low = std::min(low, v);
-        high = std::max(high, v);
+template <typename It>
+Box bounds_of(It begin, It end) {
+    Box bounds = begin->box;
+    for (auto it = begin; it != end; ++it) {
+        bounds.x1 = std::min(bounds.x1, it->box.x1);
+        bounds.x2 = std::max(bounds.x2, it->box.x2);
+        bounds.y1 = std::min(bounds.y1, it->box.y1);
+        bounds.y2 = std::max(bounds.y2, it->box.y2);
     }
-    std::uint64_t width() const {
-        return static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
-    }
-};
+    return bounds;
+}
+
+// The number of cells a box covers, roughly (only comparisons are made).
+double area(const Box& box) {
+    const auto extent = [](std::int64_t low, std::int64_t high) {
+        return static_cast<double>(static_cast<std::uint64_t>(high) -
+                                   static_cast<std::uint64_t>(low)) +
+               1.0;
+    };
+    return extent(box.x1, box.x2) * extent(box.y1, box.y2);
+}
 
 }  // namespace
 
@@ -50,18 +60,8 @@ BoxIndex::BoxIndex(std::span<const Box> boxes) {
 std::size_t BoxIndex::build(std::size_t first, std::size_t count) {
     const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = begin + static_cast<std::ptrdiff_t>(count);
-    Node node{begin->box, 0, first, count, 0};
-    Spread x_centres;
-    Spread y_centres;
-    for (auto it = begin; it != end; ++it) {
-        node.bounds.x1 = std::min(node.bounds.x1, it->box.x1);
-        node.bounds.x2 = std::max(node.bounds.x2, it->box.x2);
-        node.bounds.y1 = std::min(node.bounds.y1, it->box.y1);
-        node.bounds.y2 = std::max(node.bounds.y2, it->box.y2);
-        node.latest = std::max(node.latest, it->position);
-        x_centres.add(centre(it->box.x1, it->box.x2));
-        y_centres.add(centre(it->box.y1, it->box.y2));
-    }
+    Node node{bounds_of(begin, end), 0, first, count, 0};
+    for (auto it = begin; it != end; ++it) node.latest = std::max(node.latest, it->position);
     const std::size_t index = nodes_.size();
     nodes_.push_back(node);
     if (count <= kLeafSize) {
@@ -69,13 +69,17 @@ std::size_t BoxIndex::build(std::size_t first, std::size_t count) {
                   [](const Entry& a, const Entry& b) { return a.position > b.position; });
         return index;
     }
-    // Split at the median centre along the axis where the centres lie furthest apart.
-    const bool along_x = x_centres.width() >= y_centres.width();
+    // Split at the median centre, along the axis whose halves have the smaller bounding boxes:
+    // the fewer cells the two children cover, the fewer of them a lookup has to enter.
     const auto middle = begin + static_cast<std::ptrdiff_t>(count / 2);
-    std::nth_element(begin, middle, end, [along_x](const Entry& a, const Entry& b) {
-        return along_x ? centre(a.box.x1, a.box.x2) < centre(b.box.x1, b.box.x2)
-                       : centre(a.box.y1, a.box.y2) < centre(b.box.y1, b.box.y2);
-    });
+    const auto split = [&](bool along_x) {
+        std::nth_element(begin, middle, end, [along_x](const Entry& a, const Entry& b) {
+            return along_x ? centre(a.box.x1, a.box.x2) < centre(b.box.x1, b.box.x2)
+                           : centre(a.box.y1, a.box.y2) < centre(b.box.y1, b.box.y2);
+        });
+        return area(bounds_of(begin, middle)) + area(bounds_of(middle, end));
+    };
+    if (split(true) <= split(false)) split(true);
     build(first, count / 2);  // lands at index + 1
     const std::size_t second = build(first + count / 2, count - count / 2);
     nodes_[index].second_child = second;

@@ -100,7 +100,8 @@ class Map {
     //   line teleporter X1 X2 Y1 Y2 X Y MAP ...   X and Y are integers or ranges "LOW...HIGH"
     // Lines end at line feeds (a carriage return before one is dropped); words are separated by
     // Unicode white space. Lines with no words, an unknown first word or a word count their keyword
-    // does not take are skipped. A word that should be a number and is not fails the whole parse.
+    // does not take are skipped. A word that should be a number and is not fails the whole parse,
+    // with the error "Map text line <n>: <reason>".
     //
     // An ambience whose path does not name a file (`exists`) is skipped before its numbers are
     // read. So is one whose path could leave the sound bank (absolute, with a ".." component, or

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "core/split.hpp"
 #include "world/bank_path.hpp"
 #include "world/map.hpp"
 #include "world/numbers.hpp"
@@ -25,23 +26,10 @@ Result<Box> parse_box(const std::vector<std::string_view>& words) {
     return Box{x1, x2, y1, y2};
 }
 
-std::vector<std::string_view> split_at_ellipses(std::string_view word) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at = word.find("..."); at != std::string_view::npos;
-         at = word.find("...", start)) {
-        parts.push_back(word.substr(start, at - start));
-        start = at + 3;
-    }
-    parts.push_back(word.substr(start));
-    return parts;
-}
-
 // "LOW...HIGH" as a range; nothing when the word is not one. A word of exactly two parts that are
 // not both integers is worth a warning: the server most likely meant a range.
 std::optional<Destination> parse_range(std::string_view word) {
-    if (word.find("...") == std::string_view::npos) return std::nullopt;
-    const auto parts = split_at_ellipses(word);
+    const auto parts = split_at(word, "...");
     if (parts.size() != 2) return std::nullopt;
     const auto low = parse_integer(parts[0]);
     const auto high = low ? parse_integer(parts[1]) : low;
