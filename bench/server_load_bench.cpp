@@ -1,8 +1,10 @@
 // Load on the real corvalith-server: many scripted players (100 by default) on one ENet host in
 // this process log in on the demo world's main map and walk at the game client's step rate (one
 // Move every 200 ms) for 30 seconds. Printed, never asserted: the relays lost (expected: none), the
-// relay delay from a Move's sending to its arrival at each other player (50th and 99th percentile,
-// target p99 under 20 ms), and the server's CPU use over the walk (target under 25 % of a core).
+// relay delay from a Move's sending to its arrival at each other player (50th and 99th percentile
+// of a sample, target p99 under 20 ms), and the server's CPU use over the walk (target under 25 %
+// of a core). The players share the machine with the server: on a busy machine both wait for the
+// CPU, and the delays say more about that than about the server.
 // CORVALITH_LOAD_CLIENTS and CORVALITH_LOAD_SECONDS change the size and length of the run.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -36,6 +38,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// One relay in this many is opened and timed; all are counted.
+constexpr std::size_t kDelaySample = 4;
 
 int env_int(const char* name, int fallback) {
     const char* value = std::getenv(name);
@@ -129,6 +134,11 @@ class LoadRun {
         }
         if (event.kind != net::enet::EventKind::Receive) return;
         const auto now = Clock::now();
+        if (walking_) {
+            // Only relayed Moves arrive now: every one counts, and one in kDelaySample is opened
+            // to time it, which keeps this process from taking the CPU the server should get.
+            if (++relays_received_ % kDelaySample != 0) return;
+        }
         auto packet = net::decode(*sealer_.open(net::enet::packet_bytes(*event.packet)));
         if (packet->has_connected()) {
             player.logged_in = true;
@@ -186,6 +196,7 @@ class LoadRun {
 
     std::vector<Player>& players() { return players_; }
     std::vector<double>& delays() { return delays_; }
+    std::size_t relays_received() const { return relays_received_; }
     int connected() const { return connected_; }
     int logged_in() const { return logged_in_; }
 
@@ -196,6 +207,7 @@ class LoadRun {
     std::vector<Player> players_;
     std::unordered_map<std::string, std::size_t> by_name_;
     std::vector<double> delays_;
+    std::size_t relays_received_ = 0;
     int connected_ = 0;
     int logged_in_ = 0;
     bool walking_ = false;
@@ -261,10 +273,10 @@ void BM_ServerLoadWalkingPlayers(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
         const double cpu = (cpu_time(server.pid()) - cpu_before).count();
         const std::size_t expected = run.sent_moves() * static_cast<std::size_t>(clients - 1);
-        run.wait([&] { return run.delays().size() >= expected; }, 5s);
+        run.wait([&] { return run.relays_received() >= expected; }, 5s);
 
         const double lost =
-            static_cast<double>(expected) - static_cast<double>(run.delays().size());
+            static_cast<double>(expected) - static_cast<double>(run.relays_received());
         state.counters["players"] = clients;
         state.counters["moves_sent"] = static_cast<double>(run.sent_moves());
         state.counters["relays_expected"] = static_cast<double>(expected);

@@ -33,7 +33,7 @@ inline constexpr double kPeerMessageBurst = 120;
 inline constexpr std::size_t kMaxPeers = 512;
 // The edge serves the network at most once per interval: what arrives meanwhile waits at most
 // this long, and what goes to one peer in that time leaves in one datagram.
-inline constexpr std::chrono::milliseconds kGatherInterval{4};
+inline constexpr std::chrono::milliseconds kGatherInterval{5};
 
 class EnetEdge {
   public:
