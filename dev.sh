@@ -2,7 +2,10 @@
 # corvalith developer entry point.
 #   ./dev.sh deps    install every Debian package the project needs (skips what is present)
 #   ./dev.sh build   configure and build into build/
-#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given)
+#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given),
+#                    then the unit tests again under the sanitizers (see ./dev.sh sanitize)
+#   ./dev.sh sanitize  the unit tests alone under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                    built in build-asan/
 #   ./dev.sh play    deps + build + a local game folder and sound bank, the local server in the
 #                    background (stopped when the client ends), then the client
 #   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
@@ -11,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
+SANITIZE_BUILD=${CORVALITH_SANITIZE_BUILD_DIR:-$ROOT/build-asan}
 JOBS=${CORVALITH_JOBS:-2}
 
 PACKAGES=(
@@ -83,6 +87,26 @@ cmd_test() {
   CORVALITH_WERROR=${CORVALITH_WERROR:-ON} cmd_build
   export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
   with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+  cmd_sanitize
+}
+
+# The unit tests (and the bank tool they run) once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer in their own build folder. Any report fails the test that caused it:
+# undefined behaviour does not recover, leaks count. -O1 keeps the build quick and the reports exact.
+cmd_sanitize() {
+  local sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  local flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS=-O1 $sanitizers"
+    "-DCMAKE_CXX_FLAGS=-O1 $sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+  [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+  export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
+  cmake -S "$ROOT" -B "$SANITIZE_BUILD" "${flags[@]}" >/dev/null
+  cmake --build "$SANITIZE_BUILD" -j"$JOBS" --target unit_tests corvalith-bank
+  # Only the unit tests are built here: the end-to-end tests (label e2e) and their not-built
+  # placeholder are left out.
+  with_display ctest --test-dir "$SANITIZE_BUILD" -LE e2e -E '_NOT_BUILT$' --output-on-failure \
+    -j"$JOBS" --timeout 600
 }
 
 cmd_bench() {
@@ -171,8 +195,9 @@ case "${1:-}" in
   deps) cmd_deps ;;
   build) cmd_deps; cmd_build ;;
   test) cmd_test ;;
+  sanitize) cmd_deps; cmd_sanitize ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
   format) cmd_deps; cmd_format ;;
-  *) echo "usage: $0 {deps|build|test|play|bench|format}" >&2; exit 2 ;;
+  *) echo "usage: $0 {deps|build|test|sanitize|play|bench|format}" >&2; exit 2 ;;
 esac
