@@ -20,6 +20,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev libboost-stacktrace-dev libexpected-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool sox libsox-fmt-mp3 lame python3 python3-cryptography python3-protobuf
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
 )
 
 sudo_if_needed() {
