@@ -1,6 +1,5 @@
 #include "config/settings.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -8,6 +7,7 @@
 
 #include "config/atomic_file.hpp"
 #include "config/settings_json.hpp"
+#include "core/known_folders.hpp"
 #include "core/utf8.hpp"
 
 namespace corvalith::config {
@@ -15,15 +15,6 @@ namespace corvalith::config {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An environment variable that names an absolute folder; empty or relative values count as unset.
-std::optional<fs::path> folder_from_environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    fs::path path(value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
-}
 
 Result<std::string> read_whole_file(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
@@ -46,13 +37,9 @@ Result<Settings> Settings::create(std::string_view key_text,
 }
 
 std::optional<std::filesystem::path> Settings::default_path() {
-    std::optional<fs::path> config_home = folder_from_environment("XDG_CONFIG_HOME");
-    if (!config_home) {
-        const std::optional<fs::path> home = folder_from_environment("HOME");
-        if (!home) return std::nullopt;
-        config_home = *home / ".config";
-    }
-    return *config_home / "corvalith" / "settings.dat";
+    std::optional<fs::path> folder = settings_folder();
+    if (!folder) return std::nullopt;
+    return *folder / "settings.dat";
 }
 
 Result<> Settings::load() {
