@@ -2,7 +2,11 @@
 # corvalith developer entry point.
 #   ./dev.sh deps    install every Debian package the project needs (skips what is present)
 #   ./dev.sh build   configure and build into build/
-#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given)
+#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given),
+#                    then the Windows build's tests under Wine (CORVALITH_SKIP_WINDOWS=1 leaves
+#                    them out)
+#   ./dev.sh windows deps + the Windows build (mingw-w64) into build-windows/
+#   ./dev.sh windows-test  the Windows build and its tests under Wine
 #   ./dev.sh play    deps + build + a local game folder, server and sound bank, then the client
 #   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
 #   ./dev.sh format  check the formatting of every source file against .clang-format
@@ -11,6 +15,7 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
 JOBS=${CORVALITH_JOBS:-2}
+WINDOWS_BUILD=${CORVALITH_WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 
 PACKAGES=(
   build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
@@ -85,6 +90,34 @@ cmd_test() {
   CORVALITH_WERROR=${CORVALITH_WERROR:-ON} cmd_build
   export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
   with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
+  if [ -n "${CORVALITH_SKIP_WINDOWS:-}" ]; then
+    echo "Windows build and tests skipped (CORVALITH_SKIP_WINDOWS is set)"
+  else
+    CORVALITH_WERROR=${CORVALITH_WERROR:-ON} windows_test
+  fi
+}
+
+# The Windows build: ENet and protobuf cross-built once into build-windows/prefix, then the layers
+# below the screens, the tools and their unit tests.
+windows_build() {
+  "$ROOT/tools/windows/build_deps.sh" "$WINDOWS_BUILD/prefix" "$WINDOWS_BUILD/deps" "$JOBS"
+  local flags=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+    -DCORVALITH_WINDOWS_PREFIX="$WINDOWS_BUILD/prefix")
+  [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
+  cmake -S "$ROOT" -B "$WINDOWS_BUILD" "${flags[@]}" >/dev/null
+  cmake --build "$WINDOWS_BUILD" -j"$JOBS"
+}
+
+cmd_windows() {
+  cmd_deps
+  windows_build
+}
+
+windows_test() {
+  local started=$SECONDS
+  windows_build
+  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD"
+  echo "Windows part (build and tests under Wine): $((SECONDS - started)) s"
 }
 
 cmd_bench() {
@@ -143,8 +176,10 @@ case "${1:-}" in
   deps) cmd_deps ;;
   build) cmd_deps; cmd_build ;;
   test) cmd_test ;;
+  windows) cmd_windows ;;
+  windows-test) cmd_deps; CORVALITH_WERROR=${CORVALITH_WERROR:-ON} windows_test ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
   format) cmd_deps; cmd_format ;;
-  *) echo "usage: $0 {deps|build|test|play|bench|format}" >&2; exit 2 ;;
+  *) echo "usage: $0 {deps|build|test|windows|windows-test|play|bench|format}" >&2; exit 2 ;;
 esac

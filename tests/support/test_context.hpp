@@ -14,6 +14,7 @@
 #include "core/clock.hpp"
 #include "net/enet/runtime.hpp"
 #include "shell/context.hpp"
+#include "support/enet_runtime.hpp"
 #include "support/fake_connection.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,9 +22,6 @@ namespace corvalith::testing {
 
 // A Fernet key for tests (never used outside them).
 inline constexpr const char* kTestKey = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
-
-// The ENet runtime, created once per process and kept.
-net::EnetRuntime shared_enet_runtime();
 
 struct SpokenLine {
     std::string text;

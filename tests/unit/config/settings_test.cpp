@@ -1,9 +1,13 @@
 #include "config/settings.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -225,6 +229,10 @@ TEST_F(SettingsFileTest, LoadErrorNeverQuotesTheFileText) {
 }
 
 TEST_F(SettingsFileTest, FileIsReadableByTheOwnerOnly) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "Windows has no mode bits: the file is private by the ACL of the user's profile";
+#endif
     Settings settings = make();
     settings.set("password", "secret");
     ASSERT_TRUE(settings.save());
@@ -254,6 +262,10 @@ TEST_F(SettingsFileTest, SaveLeavesNoTemporaryFiles) {
 // The disk fills up in the middle of a save: the old file must survive whole, since an empty or
 // cut-off settings.dat would be refused at the next start and every setting lost.
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit to make a write fail part way "
+                    "(FileHeldOpenElsewhereIsKeptWhole fails the replacement instead)";
+#else
     Settings settings = make();
     settings.set("user", "ann");
     ASSERT_TRUE(settings.save());
@@ -277,9 +289,37 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     Settings reloaded = make();
     ASSERT_TRUE(reloaded.load());
     EXPECT_EQ(reloaded.get("user"), "ann");
+#endif
 }
 
+#ifdef _WIN32
+// Another program holding settings.dat open without sharing deletion (a virus scanner, a backup)
+// stops Windows from replacing it: the save fails, the old file stays whole and the temporary file
+// is removed.
+TEST_F(SettingsFileTest, FileHeldOpenElsewhereIsKeptWhole) {
+    Settings settings = make();
+    settings.set("user", "ann");
+    ASSERT_TRUE(settings.save());
+    const std::string before = read_file(file);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    settings.set("user", "bob");
+    const Result<> saved = settings.save();
+    CloseHandle(held);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message().find("cannot replace"), std::string::npos)
+        << saved.error().message();
+    EXPECT_EQ(read_file(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+}
+#endif
+
 TEST_F(SettingsFileTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a read-only folder on Windows still takes new files";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     Settings settings = make();
     settings.set("user", "ann");
@@ -290,6 +330,7 @@ TEST_F(SettingsFileTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(settings.save());
     fs::permissions(file.parent_path(), fs::perms::owner_all);
     EXPECT_EQ(read_file(file), before);
+#endif
 }
 
 TEST_F(SettingsFileTest, SaveOverSomethingThatIsNotAFileFails) {
@@ -306,6 +347,7 @@ TEST_F(SettingsFileTest, PythonOpensTheSavedFile) {
     if (!corvalith::testing::python_fernet_available()) {
         GTEST_SKIP() << "/usr/bin/python3 lacks python3-cryptography";
     }
+    if (auto why = corvalith::testing::python_fernet_cannot_open()) GTEST_SKIP() << *why;
     Settings settings = make();
     settings.set("beacon", "");
     settings.set("password", "a\"b\\c");
