@@ -7,7 +7,8 @@
 #                    them out)
 #   ./dev.sh windows deps + the Windows build (mingw-w64) into build-windows/
 #   ./dev.sh windows-test  the Windows build and its tests under Wine
-#   ./dev.sh play    deps + build + a local game folder, server and sound bank, then the client
+#   ./dev.sh play    deps + build + a local game folder and sound bank, the local server in the
+#                    background (stopped when the client ends), then the client
 #   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
 #   ./dev.sh format  check the formatting of every source file against .clang-format
 set -euo pipefail
@@ -61,9 +62,7 @@ cmd_build() {
 # Only what a game needs: the client, the bank tool and the local server.
 build_game() {
   configure
-  local targets=(corvalith corvalith-bank)
-  grep -q 'corvalith-server' "$BUILD/Makefile" 2>/dev/null && targets+=(corvalith-server)
-  cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]}"
+  cmake --build "$BUILD" -j"$JOBS" --target corvalith corvalith-bank corvalith-server
 }
 
 # Runs "$@" with a private Xvfb display, unless one is given already.
@@ -153,8 +152,38 @@ prepare_game() {
 }
 JSON
   fi
-  if [ -x "$ROOT/tools/demo/make_bank.sh" ] && [ ! -f "$game/sounds/.demo-bank" ]; then
-    "$ROOT/tools/demo/make_bank.sh" "$BUILD/corvalith-bank" "$game"
+  # The marker holds the checksum of the script that made the bank: a changed script remakes it.
+  local script=$ROOT/tools/demo/make_bank.sh
+  if [ -x "$script" ] && [ "$(cat "$game/sounds/.demo-bank" 2>/dev/null)" != "$(sha256sum < "$script")" ]; then
+    "$script" "$BUILD/corvalith-bank" "$game"
+  fi
+}
+
+# Starts the local server in the game folder (log: game/corvalith-server.log) and waits until it
+# listens. CORVALITH_BOTS (default 2) is the number of bots that walk the demo world.
+start_server() {
+  local log=$ROOT/game/corvalith-server.log
+  local lines
+  lines=$(wc -l < "$log" 2>/dev/null || echo 0)
+  "$BUILD/corvalith-server" --bots "${CORVALITH_BOTS:-2}" 2>/dev/null &
+  SERVER_PID=$!
+  for _ in $(seq 100); do
+    if tail -n +"$((lines + 1))" "$log" 2>/dev/null | grep -q 'Listening on port'; then return 0; fi
+    if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+      echo "The local server did not start:" >&2
+      tail -n +"$((lines + 1))" "$log" >&2 2>/dev/null || true
+      return 1
+    fi
+    sleep 0.05
+  done
+  echo "The local server is slow to start; see $log" >&2
+}
+
+stop_server() {
+  if [ -n "${SERVER_PID:-}" ]; then
+    kill "$SERVER_PID" 2>/dev/null || true
+    wait "$SERVER_PID" 2>/dev/null || true
+    SERVER_PID=""
   fi
 }
 
@@ -163,13 +192,13 @@ cmd_play() {
   build_game
   prepare_game
   cd "$ROOT/game"
-  local server_pid=""
-  if [ -x "$BUILD/corvalith-server" ]; then
-    "$BUILD/corvalith-server" &
-    server_pid=$!
-    trap '[ -n "$server_pid" ] && kill $server_pid 2>/dev/null || true' EXIT
-  fi
-  "$BUILD/corvalith"
+  SERVER_PID=""
+  trap stop_server EXIT
+  start_server
+  local status=0
+  "$BUILD/corvalith" || status=$?
+  stop_server
+  return $status
 }
 
 case "${1:-}" in

@@ -19,6 +19,7 @@
 #include "game/main_menu.hpp"
 #include "net/enet/runtime.hpp"
 #include "platform/event_pump.hpp"
+#include "platform/machine_id.hpp"
 #include "platform/message_box.hpp"
 #include "platform/speech_backends.hpp"
 #include "platform/window.hpp"
@@ -61,6 +62,7 @@ Result<Started> build_context(Speech& speech, spdlog::logger& logger) {
                                          std::make_unique<platform::SdlClipboard>(),
                                          std::move(speech), std::move(sound), std::move(settings),
                                          std::move(engine), std::move(server), steady_clock());
+    ctx->machine = {[] { return platform::read_machine_id(); }, platform::development_run()};
     return Started{std::move(ctx), x11_fd};
 }
 
@@ -84,7 +86,6 @@ int start(spdlog::logger& logger) {
 
     auto backend = platform::make_speech_backend();
     if (!backend) return report(backend.error());
-    logger.info("Speech output: {}", (*backend)->name());
     auto report_aloud = [&](Speech& speech, const Error& error) {
         report(error);
         (void)speech.speak(error.message(), Interrupt::Yes);
@@ -95,6 +96,7 @@ int start(spdlog::logger& logger) {
     auto started = build_context(speech, logger);
     if (!started) return report_aloud(speech, started.error());
     Context& ctx = *started->ctx;
+    logger.info("Speech output: {}", ctx.speech.backend_name());
     if (auto loaded = ctx.settings.load(); !loaded) return report_aloud(ctx.speech, loaded.error());
 
     StateManager states;

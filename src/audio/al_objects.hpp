@@ -2,8 +2,8 @@
 // through. A handle deletes its object when it goes; it must go while the Engine that made the
 // context is alive (the Engine, the cache and the voices are arranged so that it does).
 //
-// OpenAL Soft serialises calls internally, so handles may be used from a stream's worker thread
-// as well as from the event-loop thread, one owner at a time.
+// Event-loop thread only: OpenAL Soft keeps one error state per context, shared by all threads,
+// so a call on another thread could make an al_check here fail, or swallow its failure.
 #pragma once
 
 #include <AL/al.h>

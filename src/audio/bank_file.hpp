@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/file.hpp"
 #include "core/result.hpp"
 #include "net/dm.hpp"
 
@@ -16,10 +19,12 @@ struct BankCipher {
     dm::PayloadSealer sealer;
 };
 
-Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path);
+// The content of a bank file; a folder, a device, a pipe or a file over kBankFileLimit is an
+// error like a missing one.
+Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // The plaintext of a bank file's content; fails when it is not a token for this key.
 Result<std::vector<std::uint8_t>> open_bank_file(const BankCipher& cipher,
-                                                 const std::vector<std::uint8_t>& content);
+                                                 std::string_view content);
 
 }  // namespace corvalith::audio

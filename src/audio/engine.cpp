@@ -2,6 +2,7 @@
 
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
@@ -59,22 +60,29 @@ struct Engine::Handles {
 
 Result<std::shared_ptr<Engine>> Engine::create() {
     auto handles = std::make_unique<Handles>();
-    handles->device.reset(alcOpenDevice(nullptr));
+    {
+        const ShortPeriodConfig short_period;  // read by OpenAL Soft as it starts, here
+        handles->device.reset(alcOpenDevice(nullptr));
+    }
     if (!handles->device) return fail("OpenAL: cannot open the default audio device");
-    const bool has_hrtf = alcIsExtensionPresent(handles->device.get(), "ALC_SOFT_HRTF") == ALC_TRUE;
+    ALCdevice* device = handles->device.get();
+    const bool has_hrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
+    ALCint frequency = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
     // OpenAL Soft's default of 256 sources is too few for a busy map where every step, beacon and
     // server sound lingers until it ends.
-    const ALCint with_hrtf[] = {
-        ALC_HRTF_SOFT, ALC_TRUE, ALC_MONO_SOURCES, 1024, ALC_STEREO_SOURCES, 64, 0};
-    const ALCint without_hrtf[] = {ALC_MONO_SOURCES, 1024, ALC_STEREO_SOURCES, 64, 0};
-    handles->context.reset(
-        alcCreateContext(handles->device.get(), has_hrtf ? with_hrtf : without_hrtf));
+    std::vector<ALCint> attributes{ALC_MONO_SOURCES, 1024, ALC_STEREO_SOURCES, 64};
+    if (frequency > 0)
+        attributes.insert(attributes.end(), {ALC_REFRESH, wanted_refresh(frequency)});
+    if (has_hrtf) attributes.insert(attributes.end(), {ALC_HRTF_SOFT, ALC_TRUE});
+    attributes.push_back(0);
+    handles->context.reset(alcCreateContext(device, attributes.data()));
     if (!handles->context) return fail("OpenAL: cannot create a context");
     if (alcMakeContextCurrent(handles->context.get()) != ALC_TRUE)
         return fail("OpenAL: cannot make the context current");
     std::shared_ptr<Engine> engine(new Engine(std::move(handles)));
     engine->describe();
-    TRY(engine->set_listener(0, 0));
+    TRY(engine->set_listener({0, 0}));
     return engine;
 }
 
@@ -89,6 +97,7 @@ void Engine::describe() {
     renderer_ = text_or(alGetString(AL_RENDERER), "OpenAL");
     version_ = soft_version(text_or(alGetString(AL_VERSION), "unknown"));
     ALCdevice* device = handles_->device.get();
+    output_ = query_output_timing(device);
     if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") != ALC_TRUE) {
         hrtf_status_ = "not supported";
         return;
@@ -103,26 +112,58 @@ void Engine::describe() {
 
 std::string Engine::description() const {
     std::string text = renderer_ + " version " + version_;
-    if (hrtf_enabled_) return text + ", HRTF on";
-    return text + ", HRTF off (" + hrtf_status_ + ")";
+    if (hrtf_enabled_)
+        text += ", HRTF on";
+    else
+        text += ", HRTF off (" + hrtf_status_ + ")";
+    return text + fmt::format(", {} Hz, update period {} frames ({:.1f} ms)", output_.frequency,
+                              output_.period_frames(), output_.period_ms());
 }
 
-Result<> Engine::set_listener(double x, double y) {
+Result<> Engine::set_listener(Cell at) {
     alGetError();
-    alListener3f(AL_POSITION, static_cast<ALfloat>(x), static_cast<ALfloat>(y), 0.0f);
-    return al_check("cannot move the listener");
+    // OpenAL's listener stays at the origin; the sources move instead (see placement.hpp).
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    TRY(al_check("cannot move the listener"));
+    if (at == listener_) return ok();
+    listener_ = at;
+    for (const auto& [source, cell] : placed_) {
+        const Offset offset = offset_from(listener_, cell);
+        alSource3f(source, AL_POSITION, offset.x, offset.y, 0.0f);
+    }
+    return al_check("cannot move the sounds around the listener");
+}
+
+Result<> Engine::place(ALuint source, Cell at) {
+    alGetError();
+    const Offset offset = offset_from(listener_, at);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, offset.x, offset.y, 0.0f);
+    TRY(al_check("cannot place a source"));
+    placed_[source] = at;
+    return ok();
+}
+
+void Engine::unplace(ALuint source) {
+    placed_.erase(source);
 }
 
 void Engine::linger(AlSource source, std::shared_ptr<AudioBuffer> buffer) {
     const ALint state = source.state();
     // A source that is not playing would never end by itself: it goes now.
-    if (state != AL_PLAYING) return;
+    if (state != AL_PLAYING) {
+        unplace(source.id());
+        return;
+    }
     lingering_.push_back({std::move(buffer), std::move(source)});
 }
 
 void Engine::collect() {
-    std::erase_if(lingering_,
-                  [](const Lingering& entry) { return entry.source.state() != AL_PLAYING; });
+    std::erase_if(lingering_, [this](const Lingering& entry) {
+        if (entry.source.state() == AL_PLAYING) return false;
+        unplace(entry.source.id());  // before the id is freed for reuse
+        return true;
+    });
 }
 
 }  // namespace corvalith::audio

@@ -1,21 +1,31 @@
-// The audio engine: one OpenAL Soft device and context (HRTF requested), the listener, and the
-// sources that were released while still playing and linger until they end.
+// The audio engine: one OpenAL Soft device and context (HRTF requested, short output periods), the
+// listener, the positional sources placed around it, and the sources that were released while
+// still playing and linger until they end.
 //
 // OpenAL Soft picks its backend itself (ALSOFT_DRIVERS, ALSOFT_CONF); "null" needs no sound card.
 // One Engine at a time per process: its context is made the process-wide current one.
 //
-// Thread rules: create, set_listener, linger and collect are for the event-loop thread. Stream
-// workers only use their own sources. Every AudioBuffer and AlSource must be gone before the
-// Engine goes: holders of those keep a shared_ptr<Engine>.
+// The listener's cell is kept here as 64-bit integers; OpenAL's own listener stays at the origin
+// and every positional source is placed relative to it (see placement.hpp), so moving the listener
+// moves every placed source, lingering ones included.
+//
+// Thread rules: every call, and every OpenAL call anywhere in the audio layer, comes from the
+// event-loop thread. OpenAL Soft keeps one error state per context, not per thread, so a call on
+// another thread could make this thread's next error check fail (or hide a failure). Stream
+// workers only decode. Every AudioBuffer and AlSource must be gone before the Engine goes: holders
+// of those keep a shared_ptr<Engine>.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/al_objects.hpp"
 #include "audio/audio_buffer.hpp"
+#include "audio/output_period.hpp"
+#include "audio/placement.hpp"
 #include "core/result.hpp"
 
 namespace corvalith::audio {
@@ -27,15 +37,24 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    // For the start-up log, e.g. "OpenAL Soft version 1.19.1, HRTF on".
+    // For the start-up log, e.g. "OpenAL Soft version 1.19.1, HRTF on, 44100 Hz, update period 256
+    // frames (5.8 ms)".
     std::string description() const;
     // "1.19.1"
     const std::string& version() const { return version_; }
     bool hrtf_enabled() const { return hrtf_enabled_; }
+    // The output frequency and period the device granted.
+    const OutputTiming& output() const { return output_; }
 
     // The listener at (x, y, 0); its orientation stays OpenAL's default (facing -z, up +y), so
-    // positive x is to the right.
-    Result<> set_listener(double x, double y);
+    // positive x is to the right. Moves every placed source to its new offset.
+    Result<> set_listener(Cell at);
+    Cell listener() const { return listener_; }
+
+    // Places a source at a cell, relative to the listener, and keeps it placed as the listener
+    // moves until unplace(), or until the source lingers to its end.
+    Result<> place(ALuint source, Cell at);
+    void unplace(ALuint source);
 
     // Keeps a released, still-playing source (and the buffer it plays) until it has played to its
     // end; collect() then deletes it.
@@ -63,6 +82,9 @@ class Engine {
     std::string version_;
     bool hrtf_enabled_ = false;
     std::string hrtf_status_;
+    OutputTiming output_;
+    Cell listener_;
+    std::unordered_map<ALuint, Cell> placed_;  // by source; lingering ones included
     std::vector<Lingering> lingering_;
 };
 

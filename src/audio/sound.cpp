@@ -55,6 +55,10 @@ Result<> Sound::set_playback_position(double seconds) {
     return voice_ ? voice_->set_playback_position(seconds) : ok();
 }
 
+Result<double> Sound::playback_position() const {
+    return voice_ ? voice_->playback_position() : Result<double>(0.0);
+}
+
 void Sound::release() {
     if (!voice_) return;
     voice_->release(looping_);
@@ -108,13 +112,17 @@ Result<Sound3D> SoundManager::play_at(const std::string& path, std::int32_t x, s
     trace::sound_at(path, x, y, looping);
     auto buffer = load_buffer(path);
     if (!buffer) return Sound3D();
-    const Place place{static_cast<double>(x), static_cast<double>(y)};
-    TRY_ASSIGN(auto voice, Voice::start(engine_, std::move(buffer), place, looping));
+    TRY_ASSIGN(auto voice, Voice::start(engine_, std::move(buffer), Cell{x, y}, looping));
     return Sound3D(std::move(voice), looping);
 }
 
 Result<> SoundManager::set_listener(std::int64_t x, std::int64_t y) {
-    return engine_->set_listener(static_cast<double>(x), static_cast<double>(y));
+    return engine_->set_listener({x, y});
+}
+
+std::pair<std::int64_t, std::int64_t> SoundManager::listener() const {
+    const Cell at = engine_->listener();
+    return {at.x, at.y};
 }
 
 }  // namespace corvalith::audio

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/modes.hpp"
 #include "core/result.hpp"
@@ -23,7 +25,8 @@
 namespace corvalith::audio {
 
 class Engine;
-class Voice;  // one playing source in the engine layer
+class Voice;        // one playing source in the engine layer
+class StreamVoice;  // one playing internet stream in the engine layer
 class AudioBuffer;
 struct BankCipher;
 
@@ -43,9 +46,13 @@ class Sound {
     Result<double> gain() const;
     Result<> set_gain(double gain);
     Result<> pause();
+    // Leaves a playing sound alone, resumes a paused one where it was, and starts a stopped one
+    // again (from the position set last, or from the start).
     Result<> play();
     // Moves the playback position (seconds); 0 rewinds.
     Result<> set_playback_position(double seconds);
+    // Seconds into the sound (0 for a silent sound).
+    Result<double> playback_position() const;
     // Releases now (what the destructor does).
     void release();
 
@@ -73,17 +80,27 @@ class SoundManager {
     Result<Sound> play(const std::string& path, Looping looping);
     Result<Sound3D> play_at(const std::string& path, std::int32_t x, std::int32_t y,
                             Looping looping);
+    // Moves the listener to a cell; positional sounds, playing or lingering, are heard from their
+    // cells relative to it (exact for nearby sounds wherever the listener is).
     Result<> set_listener(std::int64_t x, std::int64_t y);
+    std::pair<std::int64_t, std::int64_t> listener() const;
+
+    // The per-pass work of the event loop: deletes ended fire-and-forget sources and moves decoded
+    // audio of the playing internet streams into the engine. Errors are engine faults.
+    Result<> update();
 
     // Fetches the URL on a worker thread and plays it non-positionally once its first audio has
-    // been decoded. Fails (within a few seconds) when the address cannot be reached, the server
-    // answers with an error status, or the body is not audio. Include audio/stream.hpp to use it.
+    // been decoded; update() keeps feeding it from then on. Fails (within a few seconds) when the
+    // address cannot be reached, the server answers with an error status, or the body is not
+    // audio. Include audio/stream.hpp to use it.
     Result<StreamSound> play_stream(const std::string& url, Looping looping, Paused paused);
 
     Engine& engine() { return *engine_; }
 
     // Bank files read so far, successful or not (each cached path is read once).
     std::size_t files_read() const { return files_read_; }
+    // Internet streams still alive (the ones update() feeds).
+    std::size_t live_streams() const;
 
   private:
     struct Cache;
@@ -97,6 +114,7 @@ class SoundManager {
     std::unique_ptr<BankCipher> cipher_;
     std::unique_ptr<Cache> cache_;
     std::size_t files_read_ = 0;
+    std::vector<std::weak_ptr<StreamVoice>> streams_;
 };
 
 }  // namespace corvalith::audio

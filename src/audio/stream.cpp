@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/stream_voice.hpp"
+#include "config/stored_volume.hpp"
 #include "core/log.hpp"
 
 namespace corvalith::audio {
@@ -57,7 +58,22 @@ Result<StreamSound> SoundManager::play_stream(const std::string& url, Looping lo
     options.looping = looping;
     options.paused = paused;
     TRY_ASSIGN(auto voice, StreamVoice::start(engine_, url, options));
+    streams_.push_back(voice);
     return StreamSound(std::move(voice));
+}
+
+Result<> SoundManager::update() {
+    engine_->collect();
+    std::erase_if(streams_, [](const auto& stream) { return stream.expired(); });
+    for (const auto& weak : streams_) {
+        if (auto stream = weak.lock()) TRY(stream->service());
+    }
+    return ok();
+}
+
+std::size_t SoundManager::live_streams() const {
+    return static_cast<std::size_t>(std::count_if(
+        streams_.begin(), streams_.end(), [](const auto& stream) { return !stream.expired(); }));
 }
 
 Result<std::optional<std::string>> start_stream(SoundManager& sounds,
@@ -73,10 +89,9 @@ Result<std::optional<std::string>> start_stream(SoundManager& sounds,
     }
     slot.reset();
     slot.emplace(std::move(*started));
-    if (auto stored = settings.get("stream_volume")) {
-        // Only numbers are ever stored; anything else keeps the default gain.
-        if (auto volume = config::parse_volume(*stored)) TRY(slot->set_gain(*volume));
-    }
+    // Anything but a number keeps the default gain.
+    if (auto volume = config::stored_volume(settings, "stream_volume", *log::get("audio::sound")))
+        TRY(slot->set_gain(*volume));
     return std::optional<std::string>();
 }
 

@@ -1,5 +1,6 @@
 #include "audio/stream_voice.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "audio/http_fetch.hpp"
@@ -10,9 +11,10 @@ namespace {
 
 constexpr std::size_t buffer_count = 8;
 constexpr std::size_t frames_per_buffer = 4096;  // about 0.09 s at 44.1 kHz
+constexpr std::size_t ready_limit = 4;           // decoded blocks waiting for a free buffer
 constexpr std::size_t ring_capacity = 256 * 1024;
-constexpr auto idle_wait = std::chrono::milliseconds(20);
 constexpr auto read_wait = std::chrono::milliseconds(100);
+constexpr auto start_poll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -52,25 +54,37 @@ Result<> StreamVoice::set_up() {
     return ok();
 }
 
+// Feeds the source from this thread while the worker fetches and decodes the first audio.
 Result<> StreamVoice::wait_for_start() {
-    std::unique_lock lock(mutex_);
-    const bool decided = started_.wait_for(lock, options_.first_audio_limit,
-                                           [&] { return phase_ != Phase::Starting; });
-    if (!decided) return fail("no audio arrived in time");
-    if (phase_ == Phase::Failed) return fail(failure_);
-    return ok();
+    const auto deadline = std::chrono::steady_clock::now() + options_.first_audio_limit;
+    for (;;) {
+        TRY(service());
+        std::unique_lock lock(mutex_);
+        if (queued_ > 0) {
+            phase_ = Phase::Playing;
+            return ok();
+        }
+        if (phase_ == Phase::Failed) return fail(failure_);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return fail("no audio arrived in time");
+        changed_.wait_until(lock, std::min(deadline, now + start_poll),
+                            [&] { return !ready_.empty() || phase_ == Phase::Failed; });
+    }
 }
 
 void StreamVoice::stop() {
     if (stopping_.exchange(true)) return;
     {
         std::lock_guard lock(mutex_);
-        if (source_) alSourceStop(source_.id());
         if (ring_) ring_->cancel();
     }
+    changed_.notify_all();
+    if (source_) alSourceStop(source_.id());
     if (worker_.joinable()) worker_.join();
     source_.reset();
     buffers_.clear();
+    free_buffers_.clear();
+    queued_ = 0;
 }
 
 Result<double> StreamVoice::gain() const {
@@ -87,7 +101,6 @@ Result<> StreamVoice::set_gain(double gain) {
 }
 
 Result<> StreamVoice::pause() {
-    std::lock_guard lock(mutex_);
     user_paused_ = true;
     if (stopping_) return ok();
     alGetError();
@@ -96,11 +109,9 @@ Result<> StreamVoice::pause() {
 }
 
 Result<> StreamVoice::play() {
-    std::lock_guard lock(mutex_);
     user_paused_ = false;
     if (stopping_) return ok();
-    // A stopped source ran dry: the worker restarts it once fresh audio is queued, so that it
-    // does not replay buffers that have been heard already.
+    // A source with nothing queued yet is started by service() once audio arrives.
     const ALint state = source_.state();
     if (state != AL_PAUSED && !(state == AL_INITIAL && queued_ > 0)) return ok();
     alGetError();
@@ -108,19 +119,96 @@ Result<> StreamVoice::play() {
     return al_check("cannot play the stream");
 }
 
-void StreamVoice::report_started() {
-    std::lock_guard lock(mutex_);
-    if (phase_ != Phase::Starting) return;
-    phase_ = Phase::Playing;
-    started_.notify_all();
+Result<> StreamVoice::service() {
+    if (stopping_ || !source_) return ok();
+    const ALuint id = source_.id();
+    alGetError();
+    // A source that ran dry has played everything queued on it. Rewound, it is initial again, so
+    // that what is queued next counts as unplayed (a stopped source counts all its buffers as
+    // processed) and the restart does not replay what was heard.
+    ALint state = source_.state();
+    if (state == AL_STOPPED) {
+        reclaim(queued_);
+        alSourceRewind(id);
+        state = AL_INITIAL;
+    } else {
+        reclaim(processed());
+    }
+    const std::size_t before = queued_;
+    TRY(queue_ready_blocks());
+    // It may have run dry while the fresh blocks were queued: then only those are left to play.
+    if (state == AL_PLAYING && queued_ > before && source_.state() == AL_STOPPED) {
+        reclaim(before);
+        alSourceRewind(id);
+        state = AL_INITIAL;
+    }
+    if (!user_paused_ && queued_ > 0 && state == AL_INITIAL) alSourcePlay(id);
+    return al_check("cannot feed the stream");
+}
+
+std::size_t StreamVoice::queued_buffers() const {
+    if (!source_) return 0;
+    ALint count = 0;
+    alGetSourcei(source_.id(), AL_BUFFERS_QUEUED, &count);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t StreamVoice::processed() const {
+    ALint count = 0;
+    alGetSourcei(source_.id(), AL_BUFFERS_PROCESSED, &count);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+void StreamVoice::reclaim(std::size_t count) {
+    for (; count > 0 && queued_ > 0; --count) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source_.id(), 1, &buffer);
+        if (buffer == 0) return;
+        free_buffers_.push_back(buffer);
+        --queued_;
+    }
+}
+
+Result<> StreamVoice::queue_ready_blocks() {
+    while (!free_buffers_.empty()) {
+        // Buffers of one queue must share a format: a new one waits until the old ones played.
+        auto block = next_block(queued_ == 0);
+        if (!block) break;
+        const ALuint buffer = free_buffers_.back();
+        free_buffers_.pop_back();
+        alBufferData(buffer, block->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     block->samples.data(),
+                     static_cast<ALsizei>(block->samples.size() * sizeof(std::int16_t)),
+                     block->rate);
+        alSourceQueueBuffers(source_.id(), 1, &buffer);
+        ++queued_;
+        queued_channels_ = block->channels;
+        queued_rate_ = block->rate;
+    }
+    return al_check("cannot queue the stream's audio");
+}
+
+std::optional<StreamVoice::Block> StreamVoice::next_block(bool format_may_change) {
+    std::unique_lock lock(mutex_);
+    if (ready_.empty()) return std::nullopt;
+    const Block& front = ready_.front();
+    if (!format_may_change && (front.channels != queued_channels_ || front.rate != queued_rate_))
+        return std::nullopt;
+    Block block = std::move(ready_.front());
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+    return block;
 }
 
 void StreamVoice::report_failure(std::string reason) {
-    std::lock_guard lock(mutex_);
-    if (phase_ != Phase::Starting) return;
-    phase_ = Phase::Failed;
-    failure_ = std::move(reason);
-    started_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        if (phase_ != Phase::Starting) return;
+        phase_ = Phase::Failed;
+        failure_ = std::move(reason);
+    }
+    changed_.notify_all();
 }
 
 void StreamVoice::run() {
@@ -162,14 +250,14 @@ StreamVoice::Round StreamVoice::fetch_and_decode() {
             break;
         }
         if (out->new_format) {
-            if (!pcm.empty() && queue_pcm(pcm, channels, rate)) round.had_audio = true;
+            if (!pcm.empty() && hand_over(pcm, channels, rate)) round.had_audio = true;
             pcm.clear();
             channels = decoder->channels();
             rate = decoder->rate();
             continue;
         }
         if (channels > 0 && pcm.size() >= want) {
-            if (queue_pcm(pcm, channels, rate)) round.had_audio = true;
+            if (hand_over(pcm, channels, rate)) round.had_audio = true;
             pcm.clear();
         }
         if (!out->need_more) continue;
@@ -180,7 +268,7 @@ StreamVoice::Round StreamVoice::fetch_and_decode() {
                 break;
             }
         } else if (read.ended) {
-            if (channels > 0 && !pcm.empty() && queue_pcm(pcm, channels, rate))
+            if (channels > 0 && !pcm.empty() && hand_over(pcm, channels, rate))
                 round.had_audio = true;
             round.error = read.error;
             break;
@@ -193,54 +281,19 @@ StreamVoice::Round StreamVoice::fetch_and_decode() {
     return round;  // the fetch is cancelled and joined here
 }
 
-void StreamVoice::reclaim_processed() {
-    ALint processed = 0;
-    alGetSourcei(source_.id(), AL_BUFFERS_PROCESSED, &processed);
-    while (processed-- > 0) {
-        ALuint id = 0;
-        alSourceUnqueueBuffers(source_.id(), 1, &id);
-        if (id == 0) break;
-        free_buffers_.push_back(id);
-        --queued_;
-    }
-}
-
-// Waits for a free buffer, fills it and queues it; false when the stream is being stopped.
-bool StreamVoice::queue_pcm(const std::vector<std::int16_t>& samples, int channels, int rate) {
+// Waits for room in the block queue and moves the samples there; false when the stream is being
+// stopped or the format cannot be played.
+bool StreamVoice::hand_over(std::vector<std::int16_t>& samples, int channels, int rate) {
     if (channels != 1 && channels != 2) return false;
-    // Buffers of one queue must share a format: let the old ones play out first.
-    const bool format_changes =
-        queued_ > 0 && (channels != queued_channels_ || rate != queued_rate_);
-    for (;;) {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || ready_.size() < ready_limit; });
         if (stopping_) return false;
-        reclaim_processed();
-        if (!free_buffers_.empty() && !(format_changes && queued_ > 0)) break;
-        std::this_thread::sleep_for(idle_wait);
+        ready_.push_back({std::move(samples), channels, rate});
     }
-    // A source that ran dry counts everything queued on it as played; whatever is left from
-    // before the underrun must go now, or the restart would replay it.
-    if (source_.state() == AL_STOPPED) reclaim_processed();
-    const ALuint id = free_buffers_.back();
-    free_buffers_.pop_back();
-    alBufferData(id, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), rate);
-    alSourceQueueBuffers(source_.id(), 1, &id);
-    ++queued_;
-    queued_channels_ = channels;
-    queued_rate_ = rate;
-    report_started();
-    play_unless_paused();
+    samples = {};
+    changed_.notify_all();
     return true;
-}
-
-// Starts the source after the first buffer and again after it ran dry (stale buffers already
-// reclaimed), unless the player paused.
-void StreamVoice::play_unless_paused() {
-    std::lock_guard lock(mutex_);
-    if (user_paused_ || stopping_ || queued_ == 0) return;
-    const ALint state = source_.state();
-    if (state == AL_PLAYING || state == AL_PAUSED) return;
-    alSourcePlay(source_.id());
 }
 
 }  // namespace corvalith::audio

@@ -3,38 +3,43 @@
 namespace corvalith::audio {
 namespace {
 
-Result<> place_source(ALuint id, const std::optional<Place>& place) {
-    if (!place) {
-        // Plain sounds follow the listener: no attenuation, no panning.
-        alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        return al_check("cannot set up a plain source");
-    }
-    alSourcei(id, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(id, AL_POSITION, static_cast<ALfloat>(place->x), static_cast<ALfloat>(place->y),
-               0.0f);
-    return al_check("cannot place a source");
+// Plain sounds follow the listener: no attenuation, no panning.
+Result<> follow_listener(ALuint id) {
+    alGetError();
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    return al_check("cannot set up a plain source");
 }
 
 }  // namespace
 
 Result<std::shared_ptr<Voice>> Voice::start(std::shared_ptr<Engine> engine,
                                             std::shared_ptr<AudioBuffer> buffer,
-                                            std::optional<Place> place, Looping looping) {
+                                            std::optional<Cell> place, Looping looping) {
     engine->collect();
     TRY_ASSIGN(AlSource source, AlSource::create());
     const ALuint id = source.id();
-    TRY(place_source(id, place));
+    std::shared_ptr<Voice> voice(new Voice(engine, buffer, std::move(source)));
+    if (place)
+        TRY(engine->place(id, *place));
+    else
+        TRY(follow_listener(id));
+    alGetError();
     alSourcei(id, AL_BUFFER, static_cast<ALint>(place ? buffer->mono() : buffer->plain()));
     alSourcei(id, AL_LOOPING, looping == Looping::Yes ? AL_TRUE : AL_FALSE);
     TRY(al_check("cannot attach a buffer"));
     alSourcePlay(id);
     TRY(al_check("cannot play a source"));
-    return std::shared_ptr<Voice>(
-        new Voice(std::move(engine), std::move(buffer), std::move(source)));
+    return voice;
 }
 
 Voice::~Voice() {
+    drop_source();
+}
+
+void Voice::drop_source() {
+    if (!source_) return;
+    engine_->unplace(source_.id());
     source_.reset();
 }
 
@@ -60,6 +65,8 @@ Result<> Voice::pause() {
 
 Result<> Voice::play() {
     if (!source_) return ok();
+    // alSourcePlay would restart a playing source from its beginning.
+    if (source_.state() == AL_PLAYING) return ok();
     alGetError();
     alSourcePlay(source_.id());
     return al_check("cannot play");
@@ -73,14 +80,24 @@ Result<> Voice::set_playback_position(double seconds) {
     return al_check("cannot set the playback position");
 }
 
+Result<double> Voice::playback_position() const {
+    if (!source_) return 0.0;
+    alGetError();
+    ALfloat seconds = 0;
+    alGetSourcef(source_.id(), AL_SEC_OFFSET, &seconds);
+    TRY(al_check("cannot read the playback position"));
+    return static_cast<double>(seconds);
+}
+
 void Voice::release(Looping looping) {
     if (!source_) return;
     if (looping == Looping::No) {
+        // The engine keeps it placed while it lingers.
         engine_->linger(std::move(source_), buffer_);
         source_ = AlSource();
         return;
     }
-    source_.reset();
+    drop_source();
 }
 
 }  // namespace corvalith::audio

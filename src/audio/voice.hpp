@@ -18,17 +18,13 @@
 
 namespace corvalith::audio {
 
-struct Place {
-    double x = 0;
-    double y = 0;
-};
-
 class Voice {
   public:
-    // Starts playing at once. With a place, the mono down-mix is placed at (x, y, 0).
+    // Starts playing at once. With a place, the mono down-mix is placed at the cell, relative to
+    // the listener, and follows the listener's moves.
     static Result<std::shared_ptr<Voice>> start(std::shared_ptr<Engine> engine,
                                                 std::shared_ptr<AudioBuffer> buffer,
-                                                std::optional<Place> place, Looping looping);
+                                                std::optional<Cell> place, Looping looping);
     Voice(const Voice&) = delete;
     Voice& operator=(const Voice&) = delete;
     ~Voice();
@@ -36,18 +32,21 @@ class Voice {
     Result<double> gain() const;
     Result<> set_gain(double gain);
     Result<> pause();
+    // Leaves a playing sound alone (the game plays every ambience on every tick), resumes a paused
+    // one where it was, and starts a stopped one again from its playback position.
     Result<> play();
     Result<> set_playback_position(double seconds);
+    Result<double> playback_position() const;
 
     // Ends this owner's hold: a playing non-looping sound is handed to the Engine to play to its
     // end; anything else stops now. Later calls do nothing.
     void release(Looping looping);
 
-    ALuint source_id() const { return source_.id(); }
-
   private:
     Voice(std::shared_ptr<Engine> engine, std::shared_ptr<AudioBuffer> buffer, AlSource source)
         : engine_(std::move(engine)), buffer_(std::move(buffer)), source_(std::move(source)) {}
+    // Deletes the source now (unplacing it first, before its id can be reused).
+    void drop_source();
 
     // Order matters: the source goes first, then the buffer it plays, then the engine.
     std::shared_ptr<Engine> engine_;

@@ -3,12 +3,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <system_error>
 
+#include "core/file.hpp"
 #include "net/base64url.hpp"
 
 namespace corvalith::config {
@@ -44,27 +42,30 @@ struct Source {
     std::optional<nlohmann::json> object;
 };
 
-Result<Source> read_source() {
-    const std::optional<std::string> named = environment("CORVALITH_CONFIG");
-    const fs::path file = named ? fs::path(*named) : fs::path(kDefaultFile);
-    Source source{file.string(), std::nullopt};
-    std::error_code error;
-    if (!fs::exists(file, error)) {
-        // A file named on purpose must be there; the default one may be replaced by variables.
-        if (named) return fail(source.label + " (named by CORVALITH_CONFIG) does not exist");
-        return source;
-    }
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return fail(source.label + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(stream)),
-                           std::istreambuf_iterator<char>());
+// Parses the text of the configuration file into `source`.
+Result<> parse_source(std::string_view text, Source& source) {
     try {
-        source.object = nlohmann::json::parse(text);
+        source.object = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception&) {
         // The library's message quotes the text near the fault, which may be a key.
         return fail(source.label + ": not valid JSON");
     }
     if (!source.object->is_object()) return fail(source.label + ": not a JSON object");
+    return ok();
+}
+
+Result<Source> read_source() {
+    const std::optional<std::string> named = environment("CORVALITH_CONFIG");
+    const fs::path file = named ? fs::path(*named) : fs::path(kDefaultFile);
+    Source source{file.string(), std::nullopt};
+    auto text = read_file_if_present(file, kTextFileLimit);
+    if (!text) return fail(source.label + ": " + text.error().message());
+    if (!*text) {
+        // A file named on purpose must be there; the default one may be replaced by variables.
+        if (named) return fail(source.label + " (named by CORVALITH_CONFIG) does not exist");
+        return source;
+    }
+    TRY(parse_source(**text, source));
     return source;
 }
 
@@ -127,11 +128,21 @@ Result<std::uint16_t> read_port(const Source& source) {
 Result<std::string> read_key(const Source& source, const Field& field) {
     const std::optional<Raw> raw = find(source, field);
     if (!raw) return missing(source, field);
-    if (!raw->value.is_string() || !is_fernet_key_text(raw->value.get<std::string>())) {
-        return fail(raw->origin + ": " + field.name +
-                    " is not a valid Fernet key (44 characters of URL-safe base64)");
-    }
+    const std::string invalid = raw->origin + ": " + field.name +
+                                " is not a valid Fernet key (44 characters of URL-safe base64)";
+    if (!raw->value.is_string()) return fail(invalid + ": not a text");
+    if (!is_fernet_key_text(raw->value.get<std::string>())) return fail(invalid);
     return raw->value.get<std::string>();
+}
+
+Result<Deployment> read_values(const Source& source) {
+    Deployment deployment;
+    TRY_ASSIGN(deployment.server_host, read_host(source));
+    TRY_ASSIGN(deployment.server_port, read_port(source));
+    TRY_ASSIGN(deployment.network_key, read_key(source, kNetworkKey));
+    TRY_ASSIGN(deployment.settings_key, read_key(source, kSettingsKey));
+    TRY_ASSIGN(deployment.sound_bank_key, read_key(source, kSoundBankKey));
+    return deployment;
 }
 
 }  // namespace
@@ -144,12 +155,27 @@ bool is_fernet_key_text(std::string_view text) {
 
 Result<Deployment> load_deployment() {
     TRY_ASSIGN(const Source source, read_source());
-    Deployment deployment;
-    TRY_ASSIGN(deployment.server_host, read_host(source));
+    return read_values(source);
+}
+
+Result<Deployment> parse_deployment(std::string_view json, std::string label) {
+    Source source{std::move(label), std::nullopt};
+    TRY(parse_source(json, source));
+    return read_values(source);
+}
+
+Result<std::string> load_sound_bank_key() {
+    // With the key in the environment no file is needed, nor read.
+    if (environment(kSoundBankKey.environment)) return read_key(Source{}, kSoundBankKey);
+    TRY_ASSIGN(const Source source, read_source());
+    return read_key(source, kSoundBankKey);
+}
+
+Result<ServerDeployment> load_server_deployment() {
+    TRY_ASSIGN(const Source source, read_source());
+    ServerDeployment deployment;
     TRY_ASSIGN(deployment.server_port, read_port(source));
     TRY_ASSIGN(deployment.network_key, read_key(source, kNetworkKey));
-    TRY_ASSIGN(deployment.settings_key, read_key(source, kSettingsKey));
-    TRY_ASSIGN(deployment.sound_bank_key, read_key(source, kSoundBankKey));
     return deployment;
 }
 

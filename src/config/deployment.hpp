@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/result.hpp"
 
@@ -23,6 +24,23 @@ struct Deployment {
 // Reads the file and the environment. The file may be missing when the environment gives every
 // key. A missing or malformed value is an error that names the value and where it came from.
 Result<Deployment> load_deployment();
+
+// The same from the text of a configuration file, named `label` in errors (the environment still
+// overrides). load_deployment's parser on its own, for tests and the fuzzer.
+Result<Deployment> parse_deployment(std::string_view json, std::string label);
+
+// Only the sound-bank key, from the same places with the same checks and messages: what the bank
+// tool needs. The file is not read when CORVALITH_SOUND_BANK_KEY is set.
+Result<std::string> load_sound_bank_key();
+
+// What a game server needs from the same file and variables: the port it listens on and the
+// network key it shares with its players. The client's own keys are not required.
+struct ServerDeployment {
+    std::uint16_t server_port = 18832;
+    std::string network_key;
+};
+
+Result<ServerDeployment> load_server_deployment();
 
 // True for 44 characters of URL-safe base64 ending in "=" that decode to 32 bytes.
 bool is_fernet_key_text(std::string_view text);

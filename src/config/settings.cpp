@@ -1,30 +1,16 @@
 #include "config/settings.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
-#include <vector>
 
 #include "config/atomic_file.hpp"
 #include "config/settings_json.hpp"
+#include "core/file.hpp"
 #include "core/known_folders.hpp"
 #include "core/utf8.hpp"
 
 namespace corvalith::config {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-Result<std::string> read_whole_file(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return fail("cannot open settings file " + file.string());
-    std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) return fail("cannot read settings file " + file.string());
-    return content;
-}
-
-}  // namespace
 
 Settings::Settings(dm::PayloadSealer cipher, std::optional<std::filesystem::path> file)
     : cipher_(std::move(cipher)), file_(std::move(file)) {}
@@ -44,14 +30,24 @@ std::optional<std::filesystem::path> Settings::default_path() {
 
 Result<> Settings::load() {
     if (!file_) return ok();
-    std::error_code error;
-    // No file yet (or none we can see) is the first run: start with no settings.
-    if (!fs::exists(*file_, error) || error) return ok();
-
-    TRY_ASSIGN(const std::string token, read_whole_file(*file_));
     const std::string where = "settings file " + file_->string();
+    // A save that was cut short (the process killed) left its temporary file; nothing reads it.
+    remove_stale_temporaries(*file_);
+    // No file yet (or none we can see) is the first run: start with no settings.
+    std::error_code error;
+    if (!fs::exists(*file_, error) || error) return ok();
+    auto read = read_file_if_present(*file_, kTextFileLimit);
+    if (!read) return fail("cannot read " + where + ": " + read.error().message());
+    if (!*read) return ok();
+    const std::string& token = **read;
+
     auto plaintext = cipher_.open(token);
     if (!plaintext) {
+        if (cipher_.stamped_ahead(token)) {
+            return fail(where +
+                        " was saved at a later time than the clock shows now (has the clock been "
+                        "put back?); it opens once the clock has passed that time");
+        }
         return fail(where +
                     " cannot be opened with the settings key (damaged, or sealed with "
                     "another key)");

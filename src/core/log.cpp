@@ -107,6 +107,12 @@ Result<> configure(const std::filesystem::path& log_file) {
     return ok();
 }
 
+void flush() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& logger : r.loggers) logger->flush();
+}
+
 void add_sink(std::shared_ptr<spdlog::sinks::sink> sink) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

@@ -22,6 +22,10 @@ std::shared_ptr<spdlog::logger> get(const std::string& module);
 // made before or after uses them.
 Result<> configure(const std::filesystem::path& log_file);
 
+// Writes out what every logger's sinks hold (the log file and the standard error stream). Takes
+// only our registry's and the sinks' own locks, which no thread keeps for longer than one record.
+void flush();
+
 // Adds a sink to every logger (tests record warnings with it).
 void add_sink(std::shared_ptr<spdlog::sinks::sink> sink);
 void remove_sink(const std::shared_ptr<spdlog::sinks::sink>& sink);

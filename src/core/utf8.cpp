@@ -60,24 +60,24 @@ bool is_valid_utf8(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+Utf8Char read_utf8_char(std::string_view text, std::size_t at) {
+    const auto bytes = as_bytes(text);
+    const std::size_t length = sequence_length(bytes, at);
+    if (length == 0) return {0xFFFD, 1};
+    // The lead byte keeps 7, 5, 4 or 3 bits; every continuation byte 6.
+    static constexpr std::uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = bytes[at] & kLeadMask[length];
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (bytes[at + k] & 0x3F);
+    return {c, length};
+}
+
 std::u32string utf8_to_utf32(std::string_view utf8) {
-    const auto bytes = as_bytes(utf8);
     std::u32string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t length = sequence_length(bytes, i);
-        if (length == 0) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        // The lead byte keeps 7, 5, 4 or 3 bits; every continuation byte 6.
-        static constexpr std::uint8_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-        char32_t c = bytes[i] & kLeadMask[length];
-        for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
-        out.push_back(c);
-        i += length;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = read_utf8_char(utf8, i);
+        out.push_back(c.code_point);
+        i += c.length;
     }
     return out;
 }

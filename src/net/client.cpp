@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/log.hpp"
 #include "net/enet/event.hpp"
@@ -34,6 +35,26 @@ Result<std::string> c_string(std::string_view text) {
 
 NetClient::NetClient(EnetRuntime runtime, enet::HostPtr host, dm::PayloadSealer sealer)
     : runtime_(std::move(runtime)), host_(std::move(host)), sealer_(std::move(sealer)) {}
+
+NetClient::NetClient(NetClient&& other) noexcept
+    : runtime_(std::move(other.runtime_)),
+      host_(std::move(other.host_)),
+      peer_(std::exchange(other.peer_, nullptr)),
+      received_(std::exchange(other.received_, std::nullopt)),
+      sealer_(std::move(other.sealer_)),
+      phase_(std::exchange(other.phase_, NetPhase::Down)) {}
+
+NetClient& NetClient::operator=(NetClient&& other) noexcept {
+    if (this == &other) return *this;
+    // The old host goes before the runtime handle that keeps ENet initialised for it.
+    host_ = std::move(other.host_);
+    runtime_ = std::move(other.runtime_);
+    peer_ = std::exchange(other.peer_, nullptr);
+    received_ = std::exchange(other.received_, std::nullopt);
+    sealer_ = std::move(other.sealer_);
+    phase_ = std::exchange(other.phase_, NetPhase::Down);
+    return *this;
+}
 
 Result<NetClient> NetClient::connect(const EnetRuntime& runtime, std::string_view host,
                                      std::uint16_t port, std::string_view network_key) {

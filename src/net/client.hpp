@@ -36,8 +36,10 @@ class NetClient {
     static Result<NetClient> connect(const EnetRuntime& runtime, std::string_view host,
                                      std::uint16_t port, std::string_view network_key);
 
-    NetClient(NetClient&&) noexcept = default;
-    NetClient& operator=(NetClient&&) noexcept = default;
+    // A moved-from client holds no peer and no payload: its sends are discarded like those before
+    // a connect event, and it can never reach the host that moved away.
+    NetClient(NetClient&& other) noexcept;
+    NetClient& operator=(NetClient&& other) noexcept;
     NetClient(const NetClient&) = delete;
     NetClient& operator=(const NetClient&) = delete;
     ~NetClient() = default;
@@ -65,7 +67,7 @@ class NetClient {
     // Declared first so that it goes last: ENet must outlive the host.
     EnetRuntime runtime_;
     enet::HostPtr host_;
-    ENetPeer* peer_ = nullptr;  // owned by host_; set by the connect event, never cleared
+    ENetPeer* peer_ = nullptr;  // owned by host_; set by the connect event, cleared only by a move
     std::optional<std::vector<std::uint8_t>> received_;
     dm::PayloadSealer sealer_;
     NetPhase phase_ = NetPhase::Down;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "net/message_walk.hpp"
+#include "net/wire_check.hpp"
 
 namespace corvalith::net {
 namespace {
@@ -57,7 +58,10 @@ DecodeResult decode(std::span<const std::uint8_t> bytes) {
             "Packet: malformed input (truncated, invalid varint or key, length beyond the input, "
             "or recursion limit reached)"));
     }
-    if (auto fault = find_decode_fault(packet)) return tl::unexpected(decode_failure(*fault));
+    // Checked on the wire, not on the parsed packet: a merge or a replacing member hides earlier
+    // occurrences, and protobuf cuts a key wider than 32 bits to its low bits.
+    if (auto fault = find_wire_fault(bytes, *Packet::descriptor(), kDecodeRecursionLimit))
+        return tl::unexpected(decode_failure(*fault));
     packet.DiscardUnknownFields();
     return packet;
 }

@@ -2,9 +2,10 @@
 //
 // The rules of the server protocol differ from proto2 C++ in three places, and this codec bridges
 // them: every required field is written even when it was never set (its default is filled in), a
-// decode accepts missing required fields, and a decode fails on a string that is not UTF-8 or on a
-// known field that arrives with the wrong wire type. A decoded Packet keeps nothing the schema does
-// not name (unknown fields are dropped).
+// decode accepts missing required fields, and a decode fails on any string occurrence on the wire
+// that is not UTF-8 (even one that a later occurrence replaces), on a known field that arrives with
+// the wrong wire type, and on a key wider than 32 bits. A decoded Packet keeps nothing the schema
+// does not name (unknown fields are dropped).
 //
 // Pure functions; safe to call from any thread on distinct packets.
 #pragma once

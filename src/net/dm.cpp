@@ -28,6 +28,13 @@ std::uint64_t now_seconds() {
     return static_cast<std::uint64_t>(seconds);
 }
 
+// The last 32 bytes are the HMAC of everything before them; compared in constant time.
+bool signature_holds(const crypto::Key& key, std::span<const std::uint8_t> bytes) {
+    const std::size_t signed_length = bytes.size() - kHmacBytes;
+    const crypto::Mac expected = crypto::hmac_sha256(key, bytes.first(signed_length));
+    return crypto::equal_in_constant_time(expected, bytes.subspan(signed_length));
+}
+
 void append_big_endian(std::vector<std::uint8_t>& out, std::uint64_t value) {
     for (int shift = 56; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -120,11 +127,8 @@ Result<std::vector<std::uint8_t>> PayloadSealer::open(std::span<const std::uint8
     if (timestamp > now_seconds() + kMaxFutureSkewSeconds) return fail("invalid token");
     if (bytes.size() < kHeaderBytes + kHmacBytes) return fail("invalid token");
 
+    if (!signature_holds(signing_key_, bytes)) return fail("invalid token");
     const std::size_t signed_length = bytes.size() - kHmacBytes;
-    const crypto::Mac expected = crypto::hmac_sha256(signing_key_, bytes.first(signed_length));
-    if (!crypto::equal_in_constant_time(expected, bytes.subspan(signed_length))) {
-        return fail("invalid token");
-    }
     const auto iv = bytes.subspan(1 + kTimestampBytes, kIvBytes);
     const auto ciphertext = bytes.subspan(kHeaderBytes, signed_length - kHeaderBytes);
     std::optional<std::vector<std::uint8_t>> plaintext =
@@ -135,6 +139,15 @@ Result<std::vector<std::uint8_t>> PayloadSealer::open(std::span<const std::uint8
 
 Result<std::vector<std::uint8_t>> PayloadSealer::open(std::string_view token) const {
     return open(as_bytes(token));
+}
+
+bool PayloadSealer::stamped_ahead(std::string_view token) const {
+    const std::optional<std::vector<std::uint8_t>> raw = base64url_decode(token, Padding::Required);
+    if (!raw || raw->size() < kHeaderBytes + kHmacBytes || (*raw)[0] != kVersion) return false;
+    const std::span<const std::uint8_t> bytes(*raw);
+    const std::uint64_t timestamp = read_big_endian(bytes.subspan(1, kTimestampBytes));
+    if (timestamp <= now_seconds() + kMaxFutureSkewSeconds) return false;
+    return signature_holds(signing_key_, bytes);
 }
 
 }  // namespace corvalith::dm

@@ -40,6 +40,11 @@ class PayloadSealer {
     Result<std::vector<std::uint8_t>> open(std::span<const std::uint8_t> token) const;
     Result<std::vector<std::uint8_t>> open(std::string_view token) const;
 
+    // True for a token that open() refuses only for its time: genuine for this key (its HMAC
+    // checks out) but stamped more than 60 seconds ahead of the local clock. Lets the owner of a
+    // sealed file say that the clock went back instead of calling the file damaged.
+    bool stamped_ahead(std::string_view token) const;
+
   private:
     PayloadSealer() = default;
     void wipe() noexcept;

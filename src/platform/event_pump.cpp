@@ -32,13 +32,14 @@ void feed(InputSnapshot& input, const SDL_Event& event) {
 
 }  // namespace
 
-void SdlEventPump::pass(InputSnapshot& input) {
+void SdlEventPump::pass(InputSnapshot& input, Wait wait) {
     SDL_Event event;
+    const int timeout_ms = wait == Wait::Briefly ? 1 : 0;
     if (fd_ < 0) {
-        if (SDL_WaitEventTimeout(&event, 1) != 0) feed(input, event);
+        if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) feed(input, event);
     } else {
         pollfd watched{fd_, POLLIN, 0};
-        const bool readable = poll(&watched, 1, 1) > 0;
+        const bool readable = poll(&watched, 1, timeout_ms) > 0;
         const auto now = std::chrono::steady_clock::now();
         if (!readable && now - last_pump_ < std::chrono::milliseconds(10)) return;
         last_pump_ = now;

@@ -8,7 +8,8 @@
 
 namespace corvalith::platform {
 
-// Waits up to 1 ms for the window system, then moves its events into the input snapshot.
+// Waits up to 1 ms for the window system (when the pass may wait), then moves its events into the
+// input snapshot.
 //
 // On X11 the wait is one poll() of the connection: SDL's own wait pumps the connection several
 // times per call, which at a thousand passes a second costs more than everything else an idle
@@ -19,7 +20,7 @@ class SdlEventPump final : public EventSource {
     // `x11_fd`: the X connection's descriptor, or -1 on another window system.
     explicit SdlEventPump(int x11_fd) : fd_(x11_fd) {}
 
-    void pass(InputSnapshot& input) override;
+    void pass(InputSnapshot& input, Wait wait) override;
 
   private:
     int fd_;

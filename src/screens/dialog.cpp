@@ -1,5 +1,6 @@
 #include "screens/dialog.hpp"
 
+#include "core/split.hpp"
 #include "shell/context.hpp"
 
 namespace corvalith {
@@ -12,15 +13,8 @@ constexpr const char* kDialogSound = "sounds/notifications/dialog.mp3";
 Dialog::Dialog(std::string message) : lines_(split_lines(message)) {}
 
 std::vector<std::string> Dialog::split_lines(const std::string& message) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = message.find('\n'); end != std::string::npos;
-         end = message.find('\n', start)) {
-        lines.push_back(message.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(message.substr(start));
-    return lines;
+    const auto parts = split_at(message, "\n");
+    return {parts.begin(), parts.end()};
 }
 
 Result<> Dialog::on_enter(Context& ctx) {

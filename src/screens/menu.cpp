@@ -1,5 +1,6 @@
 #include "screens/menu.hpp"
 
+#include "config/stored_volume.hpp"
 #include "core/log.hpp"
 #include "shell/context.hpp"
 
@@ -29,10 +30,8 @@ Result<> Menu::on_enter(Context& ctx) {
     if (!music_path_) return ok();
     TRY_ASSIGN(audio::Sound music, ctx.sound->play(*music_path_, audio::Looping::Yes));
     music_ = std::move(music);
-    if (auto stored = ctx.settings.get(kVolumeKey)) {
-        if (auto volume = config::parse_volume(*stored)) return set_music_volume(*volume, ctx);
-        log::get("menu")->warn("Ignoring the stored {} \"{}\": not a number", kVolumeKey, *stored);
-    }
+    if (auto volume = config::stored_volume(ctx.settings, kVolumeKey, *log::get("menu")))
+        return set_music_volume(*volume, ctx);
     return ok();
 }
 

@@ -38,6 +38,8 @@ class Menu final : public State {
     Result<> set_music_volume(double value, Context& ctx);
 
     std::optional<std::size_t> selection() const { return selection_; }
+    // The playing music, when the menu has some.
+    const audio::Sound* music() const { return music_ ? &*music_ : nullptr; }
     const std::vector<MenuItem>& items() const { return items_; }
 
     // "Main Menu. 4 items" for the main menu.

@@ -20,6 +20,7 @@
 #include "shell/clipboard.hpp"
 #include "shell/connection.hpp"
 #include "shell/input.hpp"
+#include "shell/machine.hpp"
 #include "shell/speech.hpp"
 #include "shell/window.hpp"
 
@@ -43,6 +44,7 @@ struct Context {
     std::mt19937_64 rng;
     ServerAddress server;  // where the game connects, with the network key
     std::unique_ptr<Connection> connection;
+    MachineInfo machine;  // the machine identifier and the development-run marker
     config::Settings settings;
     std::optional<audio::StreamSound> stream;  // the playing internet stream, if any
     std::unique_ptr<audio::SoundManager> sound;

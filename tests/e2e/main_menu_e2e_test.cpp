@@ -45,12 +45,14 @@ TEST(MainMenuEndToEnd, UpSelectsExitAndEnterEnds) {
     EXPECT_EQ(game->wait_for(10s), 0);
 }
 
-TEST(MainMenuEndToEnd, AccountItemsSayNotAvailableAndComeBack) {
+// Without a server the game screen waits for the transport, and Escape comes back from it.
+TEST(MainMenuEndToEnd, LoginConnectsAndEscapeComesBackWithoutAServer) {
     GameFolder folder;
     auto game = folder.start();
     ASSERT_TRUE(folder.wait_spoken("Main Menu. 4 items"));
     ASSERT_TRUE(testing::xdotool_key("Down Return"));
-    ASSERT_TRUE(folder.wait_spoken("Not available yet"));
+    ASSERT_TRUE(folder.wait_spoken("Connecting..."));
+    ASSERT_TRUE(testing::xdotool_key("Escape"));
     ASSERT_TRUE(testing::xdotool_key("Down"));
     ASSERT_TRUE(folder.wait_spoken("Login as. 2 of 4"));
     ASSERT_TRUE(testing::xdotool_key("Escape"));

@@ -1,11 +1,18 @@
 #include "support/audio_samples.hpp"
 
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <stdexcept>
 #include <string>
+
+#include "support/temp_dir.hpp"
 
 namespace corvalith::testing {
 namespace {
@@ -58,6 +65,44 @@ bool write_sine_mp3(const std::filesystem::path& path, int channels, double seco
     const bool made = std::system(command.c_str()) == 0;
     std::filesystem::remove(wav_path);
     return made && std::filesystem::exists(path);
+}
+
+std::vector<std::uint8_t> flac(int channels, int rate, std::size_t frames, Content content) {
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "sound.flac";
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) throw std::runtime_error("cannot write a FLAC file");
+    double fastest = 0.0;  // FLAC's quickest setting: minutes of audio are made in a moment
+    sf_command(file, SFC_SET_COMPRESSION_LEVEL, &fastest, sizeof fastest);
+    constexpr std::size_t kBlock = 65536;
+    std::vector<short> block(kBlock * static_cast<std::size_t>(channels));
+    for (std::size_t done = 0; done < frames; done += kBlock) {
+        const std::size_t count = std::min(kBlock, frames - done);
+        for (std::size_t f = 0; f < count && content == Content::Tone; ++f) {
+            const double phase =
+                2 * std::numbers::pi * 440.0 * static_cast<double>(done + f) / rate;
+            std::fill_n(block.begin() + static_cast<std::ptrdiff_t>(f * channels), channels,
+                        static_cast<short>(8000 * std::sin(phase)));
+        }
+        sf_writef_short(file, block.data(), static_cast<sf_count_t>(count));
+    }
+    sf_close(file);
+    return read_bytes(path);
+}
+
+void claim_flac_frames(std::vector<std::uint8_t>& flac, std::uint64_t frames) {
+    // "fLaC", a 4-byte block header, then STREAMINFO, whose bytes 13 (low four bits) to 17 hold
+    // the 36-bit total of frames.
+    constexpr std::size_t kTotal = 4 + 4 + 13;
+    if (flac.size() < kTotal + 5 || std::string(flac.begin(), flac.begin() + 4) != "fLaC")
+        throw std::runtime_error("not a FLAC file");
+    flac[kTotal] = static_cast<std::uint8_t>((flac[kTotal] & 0xf0) | ((frames >> 32) & 0x0f));
+    for (int i = 0; i < 4; ++i)
+        flac[kTotal + 1 + i] = static_cast<std::uint8_t>(frames >> (24 - 8 * i));
 }
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "support/socket_io.hpp"
+
 namespace corvalith::testing {
 namespace {
 
@@ -25,15 +27,6 @@ int bound_socket(int& port) {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
     return fd;
-}
-
-void send_all(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
 }
 
 }  // namespace

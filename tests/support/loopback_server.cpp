@@ -20,18 +20,19 @@ T checked(Result<T> result, const char* what) {
     return std::move(*result);
 }
 
-net::enet::HostPtr bind_loopback() {
+net::enet::HostPtr bind_loopback(std::size_t peer_limit) {
     shared_enet_runtime();
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = 0;
-    return checked(net::enet::create_bound_host(address, 1), "bind 127.0.0.1");
+    return checked(net::enet::create_bound_host(address, peer_limit), "bind 127.0.0.1");
 }
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::string_view key_text)
-    : sealer_(checked(dm::PayloadSealer::create(key_text), "key")), host_(bind_loopback()) {}
+LoopbackServer::LoopbackServer(std::string_view key_text, std::size_t peer_limit)
+    : sealer_(checked(dm::PayloadSealer::create(key_text), "key")),
+      host_(bind_loopback(peer_limit)) {}
 
 void LoopbackServer::service(std::uint32_t timeout_ms) {
     auto serviced = net::enet::service(*host_, timeout_ms);
@@ -42,13 +43,15 @@ void LoopbackServer::service(std::uint32_t timeout_ms) {
             client_ = event.peer;
             break;
         case net::enet::EventKind::Disconnect:
-            client_ = nullptr;
+            if (event.peer == client_) client_ = nullptr;
             break;
         case net::enet::EventKind::Receive: {
             auto plaintext = sealer_.open(net::enet::packet_bytes(*event.packet));
             if (!plaintext) break;
             auto packet = net::decode(*plaintext);
-            if (packet) received_.push_back(std::move(*packet));
+            if (!packet) break;
+            received_.push_back(std::move(*packet));
+            bytes_.push_back(std::move(*plaintext));
             break;
         }
     }

@@ -1,6 +1,8 @@
 // A small game-server stand-in for network tests and benchmarks: an ENet host on 127.0.0.1 with a
-// free port, one peer, sealing with the same key as the client. Single-threaded: tests alternate
-// client polls and server services on one thread.
+// free port, sealing with the same key as the client. It talks to the client that connected last
+// (a client that drops its connection without a handshake keeps its slot until ENet times it out,
+// so tests that connect again ask for more slots). Single-threaded: tests alternate client polls
+// and server services on one thread, or serve while they wait for the real client.
 #pragma once
 
 #include <enet/enet.h>
@@ -18,7 +20,7 @@ namespace corvalith::testing {
 
 class LoopbackServer {
   public:
-    explicit LoopbackServer(std::string_view key_text);
+    explicit LoopbackServer(std::string_view key_text, std::size_t peer_limit = 1);
 
     std::uint16_t port() const { return host_->address.port; }
 
@@ -35,8 +37,9 @@ class LoopbackServer {
     // Starts ENet's disconnect handshake with the client.
     void disconnect_client();
 
-    // Decoded payloads the client sent, in order.
+    // Decoded payloads the client sent, in order, and the opened bytes they were decoded from.
     const std::vector<net::Packet>& received() const { return received_; }
+    const std::vector<std::vector<std::uint8_t>>& received_bytes() const { return bytes_; }
 
     const dm::PayloadSealer& sealer() const { return sealer_; }
 
@@ -45,6 +48,7 @@ class LoopbackServer {
     net::enet::HostPtr host_;
     ENetPeer* client_ = nullptr;
     std::vector<net::Packet> received_;
+    std::vector<std::vector<std::uint8_t>> bytes_;
 };
 
 }  // namespace corvalith::testing

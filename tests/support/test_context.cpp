@@ -50,6 +50,7 @@ TestContext::TestContext()
         std::move(*settings), std::move(*engine), ServerAddress{"127.0.0.1", 18832, kTestKey},
         clock_);
     ctx_->rng.seed(1);
+    ctx_->machine.read_id = [] { return Result<std::string>(kTestMachineId); };
     auto connection = std::make_unique<FakeConnection>();
     connection_ = connection.get();
     ctx_->connection = std::move(connection);

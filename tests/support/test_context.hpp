@@ -1,6 +1,7 @@
 // A Context for screen tests: no window, a recording speech back-end, a recording clipboard, a
-// settings store on a temporary folder, a manual clock, a fake connection and a random number
-// generator with a fixed seed. Every speech call and every traced event is kept in order.
+// settings store on a temporary folder, a manual clock, a fake connection, a fixed machine
+// identifier and a random number generator with a fixed seed. Every speech call and every traced
+// event is kept in order.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +23,9 @@ namespace corvalith::testing {
 
 // A Fernet key for tests (never used outside them).
 inline constexpr const char* kTestKey = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
+
+// The machine identifier a test context reports.
+inline constexpr const char* kTestMachineId = "0123456789abcdef0123456789abcdef";
 
 struct SpokenLine {
     std::string text;

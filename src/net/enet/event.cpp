@@ -2,9 +2,9 @@
 
 namespace corvalith::net::enet {
 
-tl::expected<std::optional<Event>, int> service(ENetHost& host, std::uint32_t timeout_ms) {
-    ENetEvent raw{};
-    int result = enet_host_service(&host, &raw, timeout_ms);
+namespace {
+
+tl::expected<std::optional<Event>, int> to_event(int result, const ENetEvent& raw) {
     if (result < 0) return tl::unexpected(result);
     switch (raw.type) {
         case ENET_EVENT_TYPE_CONNECT:
@@ -17,6 +17,20 @@ tl::expected<std::optional<Event>, int> service(ENetHost& host, std::uint32_t ti
             break;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+tl::expected<std::optional<Event>, int> service(ENetHost& host, std::uint32_t timeout_ms) {
+    ENetEvent raw{};
+    const int result = enet_host_service(&host, &raw, timeout_ms);
+    return to_event(result, raw);
+}
+
+tl::expected<std::optional<Event>, int> check_events(ENetHost& host) {
+    ENetEvent raw{};
+    const int result = enet_host_check_events(&host, &raw);
+    return to_event(result, raw);
 }
 
 }  // namespace corvalith::net::enet

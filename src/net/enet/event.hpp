@@ -24,4 +24,8 @@ struct Event {
 // reports at most one event. Nothing when no event came; ENet's negative result on failure.
 tl::expected<std::optional<Event>, int> service(ENetHost& host, std::uint32_t timeout_ms);
 
+// Hands out one event that ENet has already received, without sending or reading the socket; a
+// server drains these after each service so that a burst costs one send pass, not one per event.
+tl::expected<std::optional<Event>, int> check_events(ENetHost& host);
+
 }  // namespace corvalith::net::enet

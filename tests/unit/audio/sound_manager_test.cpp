@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio/sound.hpp"
 #include "sound_fixture.hpp"
+#include "support/odd_files.hpp"
 
 namespace corvalith::audio {
 namespace {
@@ -106,6 +110,54 @@ TEST_F(SoundManagerTest, GainPauseAndRewindOfAPlayingSound) {
     EXPECT_TRUE(music->play());
 }
 
+// Seconds into `sound`, once it has played at least `seconds` (real time on the null device).
+double played_past(SoundFixture& f, const Sound& sound, double seconds) {
+    double position = 0;
+    EXPECT_TRUE(f.wait_until([&] {
+        position = sound.playback_position().value_or(0);
+        return position >= seconds;
+    }));
+    return position;
+}
+
+TEST_F(SoundManagerTest, PlayingAPlayingLoopLeavesItWhereItIs) {
+    // The game plays every ambience on every tick: that must not restart it.
+    seal_tone("sounds/ambience/wind.mp3", 2.0, 2);
+    auto plain = sounds_->play("sounds/ambience/wind.mp3", Looping::Yes);
+    auto placed = sounds_->play_at("sounds/ambience/wind.mp3", 4, -1, Looping::Yes);
+    ASSERT_TRUE(plain && placed);
+    for (Sound* sound : {static_cast<Sound*>(&*plain), static_cast<Sound*>(&*placed)}) {
+        const double before = played_past(*this, *sound, 0.2);
+        for (int tick = 0; tick < 5; ++tick) ASSERT_TRUE(sound->play());
+        EXPECT_GE(*sound->playback_position(), before);
+    }
+}
+
+TEST_F(SoundManagerTest, APausedSoundResumesWhereItWas) {
+    seal_tone("sounds/music/main_menu.mp3", 2.0, 2);
+    auto music = sounds_->play("sounds/music/main_menu.mp3", Looping::Yes);
+    ASSERT_TRUE(music);
+    played_past(*this, *music, 0.2);
+    ASSERT_TRUE(music->pause());
+    const double paused_at = *music->playback_position();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(*music->playback_position(), paused_at);  // a pause holds
+    ASSERT_TRUE(music->play());
+    EXPECT_GE(*music->playback_position(), paused_at);
+    EXPECT_LT(*music->playback_position(), paused_at + 0.1);
+}
+
+TEST_F(SoundManagerTest, ARewoundPausedSoundStartsOverOnPlay) {
+    seal_tone("sounds/music/main_menu.mp3", 2.0, 2);
+    auto music = sounds_->play("sounds/music/main_menu.mp3", Looping::Yes);
+    ASSERT_TRUE(music);
+    played_past(*this, *music, 0.2);
+    ASSERT_TRUE(music->pause());
+    ASSERT_TRUE(music->set_playback_position(0));
+    ASSERT_TRUE(music->play());
+    EXPECT_LT(*music->playback_position(), 0.1);
+}
+
 TEST_F(SoundManagerTest, PlaysAreTracedWithPathLoopingAndPlace) {
     seal_tone("sounds/player/jump.mp3");
     ASSERT_TRUE(sounds_->play("sounds/player/jump.mp3", Looping::No));
@@ -160,26 +212,37 @@ TEST_P(UnloadableSound, GivesOneWarningAndSilence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bank, UnloadableSound,
-    ::testing::Values(BadFile{"Missing", [](SoundFixture&, const std::string&) {},
-                              "cannot open the file"},
-                      BadFile{"ForeignKey",
-                              [](SoundFixture& f, const std::string& path) {
-                                  f.seal(path, testing::sine_wav(1, 44100, 0.05),
-                                         testing::fresh_fernet_key());
-                              },
-                              "not sealed with the sound-bank key"},
-                      BadFile{"NotAudio",
-                              [](SoundFixture& f, const std::string& path) {
-                                  const std::string text = "this is a text file, not a sound";
-                                  f.seal(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-                              },
-                              "not a readable audio file"},
-                      BadFile{"NotAToken",
-                              [](SoundFixture&, const std::string& path) {
-                                  const auto wav = testing::sine_wav(1, 44100, 0.05);
-                                  testing::write_bytes(path, wav.data(), wav.size());
-                              },
-                              "not sealed with the sound-bank key"}),
+    ::testing::Values(
+        BadFile{"Missing", [](SoundFixture&, const std::string&) {}, "no such file"},
+        BadFile{"Folder",
+                [](SoundFixture&, const std::string& path) { testing::make_folder(path); },
+                "a folder, not a file"},
+        BadFile{"Fifo", [](SoundFixture&, const std::string& path) { testing::make_fifo(path); },
+                "not a regular file"},
+        BadFile{"ForgedHeader",
+                [](SoundFixture& f, const std::string& path) {
+                    auto forged = testing::flac(8, 48000, 4800, testing::Content::Tone);
+                    testing::claim_flac_frames(forged, (std::uint64_t{1} << 31) - 1);
+                    f.seal(path, forged);
+                },
+                "claims more than 57600000 samples"},
+        BadFile{"ForeignKey",
+                [](SoundFixture& f, const std::string& path) {
+                    f.seal(path, testing::sine_wav(1, 44100, 0.05), testing::fresh_fernet_key());
+                },
+                "not sealed with the sound-bank key"},
+        BadFile{"NotAudio",
+                [](SoundFixture& f, const std::string& path) {
+                    const std::string text = "this is a text file, not a sound";
+                    f.seal(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+                },
+                "not a readable audio file"},
+        BadFile{"NotAToken",
+                [](SoundFixture&, const std::string& path) {
+                    const auto wav = testing::sine_wav(1, 44100, 0.05);
+                    testing::write_bytes(path, wav.data(), wav.size());
+                },
+                "not sealed with the sound-bank key"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SoundManagerTest, AFileThatAppearsLaterStillPlays) {

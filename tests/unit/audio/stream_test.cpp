@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
+#include "audio/stream_voice.hpp"
 #include "config/settings.hpp"
 #include "sound_fixture.hpp"
 #include "support/local_http_server.hpp"
@@ -76,11 +80,19 @@ TEST_F(StreamTest, StoredVolumeIsApplied) {
     EXPECT_EQ(*slot_->gain(), 0.5);
 }
 
-TEST_F(StreamTest, UnreadableStoredVolumeKeepsTheDefault) {
+TEST_F(StreamTest, UnreadableStoredVolumeKeepsTheDefaultWithAWarning) {
     settings_->set("stream_volume", "loud");
     auto said = start(server_.url("/tone.mp3"));
     ASSERT_TRUE(said && !*said);
     EXPECT_EQ(*slot_->gain(), 1.0);
+    const auto records = log_->records();
+    const auto warning = std::find_if(records.begin(), records.end(), [](const auto& record) {
+        return record.level == spdlog::level::warn;
+    });
+    ASSERT_NE(warning, records.end());
+    EXPECT_EQ(warning->logger, "corvalith::audio::sound");
+    EXPECT_EQ(warning->text, "Ignoring the stored stream_volume \"loud\": not a number");
+    EXPECT_EQ(settings_->get("stream_volume"), "loud");  // kept as it was
 }
 
 TEST_F(StreamTest, ANewStreamReplacesTheOldOne) {
@@ -144,6 +156,29 @@ TEST_F(StreamTest, PausedStartCanBePlayedLater) {
     EXPECT_TRUE(stream->play());
     EXPECT_TRUE(stream->pause());
     EXPECT_TRUE(stream->play());
+}
+
+// OpenAL Soft keeps one error state per context: a worker's AL call could fail the event loop's
+// next check. So only the loop's own update queues audio; the worker just decodes ahead.
+TEST_F(StreamTest, OnlyTheLoopsUpdateQueuesAudio) {
+    auto voice = StreamVoice::start(engine_, server_.url("/tone.mp3"), {});
+    ASSERT_TRUE(voice) << voice.error().message();
+    const std::size_t at_start = (*voice)->queued_buffers();
+    EXPECT_GE(at_start, 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker decodes ahead
+    EXPECT_EQ((*voice)->queued_buffers(), at_start);
+    ASSERT_TRUE((*voice)->service());
+    EXPECT_GT((*voice)->queued_buffers(), at_start);
+}
+
+TEST_F(StreamTest, TheSoundManagersUpdateFeedsLiveStreams) {
+    ASSERT_TRUE(start(server_.url("/tone.mp3")));
+    EXPECT_EQ(sounds_->live_streams(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sounds_->update());
+    slot_->release();
+    EXPECT_EQ(sounds_->live_streams(), 0u);
+    ASSERT_TRUE(sounds_->update());
 }
 
 struct BadStream {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fernet_key.hpp"
+#include "support/odd_files.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -207,6 +208,70 @@ TEST_F(DeploymentTest, BrokenFileIsRefusedWithoutQuotingIt) {
     expect_error(file.string() + ": not valid JSON");
     write_text("[\"" + network_key + "\"]");
     expect_error(file.string() + ": not a JSON object");
+}
+
+// A folder ended the program through the panic path; a pipe hung start-up; a loop of links was
+// reported as a missing file.
+TEST_F(DeploymentTest, WhatIsNotAFileIsNamedWithItsReason) {
+    for (const corvalith::testing::OddFile& odd : corvalith::testing::odd_files()) {
+        fs::remove_all(file);
+        odd.make(file);
+        expect_error(file.string() + ": " + odd.reason);
+    }
+    // The default file too, where a missing one is no error.
+    env.unset("CORVALITH_CONFIG");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    fs::remove_all(file);
+    corvalith::testing::make_folder(file);
+    const Result<Deployment> loaded = load_deployment();
+    fs::current_path(previous);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message(), "corvalith.json: a folder, not a file");
+}
+
+TEST_F(DeploymentTest, ParsesTheTextOfAFile) {
+    const Result<Deployment> parsed = parse_deployment(complete().dump(), "given.json");
+    ASSERT_TRUE(parsed) << parsed.error().message();
+    EXPECT_EQ(parsed->server_host, "game.example.org");
+    EXPECT_EQ(parsed->sound_bank_key, sound_bank_key);
+    EXPECT_EQ(parse_deployment("{", "given.json").error().message(), "given.json: not valid JSON");
+}
+
+TEST_F(DeploymentTest, TheSoundBankKeyAloneComesFromTheSamePlaces) {
+    write(complete());
+    EXPECT_EQ(load_sound_bank_key().value(), sound_bank_key);
+    nlohmann::json object = complete();
+    object["sound_bank_key"] = 42;
+    write(object);
+    expect_error(file.string() + ": sound_bank_key is not a valid Fernet key");
+    EXPECT_NE(load_sound_bank_key().error().message().find("not a text"), std::string::npos);
+    // The environment's key needs no file, not even a readable one.
+    fs::remove(file);
+    corvalith::testing::make_folder(file);
+    env.set("CORVALITH_SOUND_BANK_KEY", sound_bank_key);
+    EXPECT_EQ(load_sound_bank_key().value(), sound_bank_key);
+    env.set("CORVALITH_SOUND_BANK_KEY", sound_bank_key.substr(0, 43));
+    EXPECT_EQ(load_sound_bank_key().error().message(),
+              "CORVALITH_SOUND_BANK_KEY: sound_bank_key is not a valid Fernet key (44 characters "
+              "of URL-safe base64)");
+}
+
+TEST_F(DeploymentTest, ServerNeedsOnlyThePortAndTheNetworkKey) {
+    write({{"server_port", 4000}, {"network_key", network_key}});
+    const ServerDeployment deployment = load_server_deployment().value();
+    EXPECT_EQ(deployment.server_port, 4000);
+    EXPECT_EQ(deployment.network_key, network_key);
+
+    env.set("CORVALITH_SERVER_PORT", "4100");
+    EXPECT_EQ(load_server_deployment().value().server_port, 4100);
+
+    write({{"server_port", 4000}});
+    const Result<ServerDeployment> keyless = load_server_deployment();
+    ASSERT_FALSE(keyless);
+    EXPECT_EQ(keyless.error().message(), file.string() +
+                                             ": network_key is missing (set it there or in "
+                                             "CORVALITH_NETWORK_KEY)");
 }
 
 TEST(FernetKeyText, AcceptsOnlyTheCanonicalForm) {

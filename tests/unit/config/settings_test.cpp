@@ -4,8 +4,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +18,7 @@
 #include <iterator>
 
 #include "support/fernet_key.hpp"
+#include "support/odd_files.hpp"
 #include "support/python_fernet.hpp"
 #include "support/temp_dir.hpp"
 
@@ -200,7 +204,10 @@ TEST_F(SettingsFileTest, RejectedFilesAreLeftByteIdentical) {
         {"plaintext not UTF-8", sealer.seal(std::string("{\"a\": \"\xff\"}")), "not UTF-8"},
         {"foreign key", foreign.seal(std::string("{}")), "cannot be opened with the settings key"},
         {"an hour in the future", sealer.seal_at(bytes_of("{}"), now_seconds() + 3600),
-         "cannot be opened"},
+         "was saved at a later time than the clock shows now"},
+        {"foreign key, an hour in the future",
+         foreign.seal_at(bytes_of("{}"), now_seconds() + 3600),
+         "cannot be opened with the settings key"},
         {"not a token", "this is not a token", "cannot be opened"},
         {"token with a line break", sealer.seal(std::string("{}")) + "\n", "cannot be opened"},
         {"empty file", "", "cannot be opened"},
@@ -218,6 +225,92 @@ TEST_F(SettingsFileTest, RejectedFilesAreLeftByteIdentical) {
         EXPECT_EQ(loaded.error().message().find(foreign_key), std::string::npos) << c.name;
         EXPECT_EQ(settings.get("kept"), "yes") << c.name;
         EXPECT_EQ(read_file(file), c.content) << c.name;
+    }
+}
+
+// A folder used to end the program through the panic path, a pipe to hang start-up, /dev/zero to
+// read until memory ran out.
+TEST_F(SettingsFileTest, WhatIsNotAFileIsALoadErrorWithItsReason) {
+    for (const corvalith::testing::OddFile& odd : corvalith::testing::odd_files()) {
+        fs::remove_all(file.parent_path());
+        odd.make(file);
+        Settings settings = make();
+        const Result<> loaded = settings.load();
+        // A loop of links is metadata that cannot be read: the first run, without settings.
+        if (std::string(odd.name) == "SymlinkLoop") {
+            EXPECT_TRUE(loaded) << loaded.error().message();
+            continue;
+        }
+        ASSERT_FALSE(loaded) << odd.name;
+        EXPECT_EQ(loaded.error().message(),
+                  "cannot read settings file " + file.string() + ": " + odd.reason);
+    }
+}
+
+TEST_F(SettingsFileTest, AFiftyMegabyteFileLoadsAndOneOverTheLimitIsRefused) {
+    const std::string big(37 * 1024 * 1024, 'v');
+    write_file(file, sealer.seal("{\"big\": \"" + big + "\"}"));
+    ASSERT_GT(fs::file_size(file), 49u * 1024 * 1024);
+    Settings settings = make();
+    ASSERT_TRUE(settings.load());
+    EXPECT_EQ(settings.get("big"), big);
+
+    fs::resize_file(file, 64 * 1024 * 1024 + 1);
+    const Result<> loaded = make().load();
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().message().find("larger than 64 MB"), std::string::npos);
+}
+
+// What a save killed half-way leaves behind: its temporary file, named after settings.dat.
+TEST_F(SettingsFileTest, LoadRemovesTemporaryFilesOfKilledSavesOnly) {
+    write_file(file, sealer.seal(std::string("{}")));
+    const fs::path folder = file.parent_path();
+    const std::vector<std::string> stale = {".settings.dat.Ab12Zx", ".settings.dat.000000"};
+    const std::vector<std::string> kept = {".settings.dat.tmp",    ".settings.dat.Ab12Zx7",
+                                           "settings.dat.Ab12Zx",  ".other.dat.Ab12Zx",
+                                           ".settings.dat.in_use", "settings.dat"};
+    for (const auto& name : stale) write_file(folder / name, "half a tok");
+    for (const auto& name : kept) {
+        if (!fs::exists(folder / name)) write_file(folder / name, "not ours");
+    }
+    // A save in progress in another instance holds its temporary file locked.
+    const fs::path busy = folder / ".settings.dat.Busy01";
+    write_file(busy, "being written");
+    const int holder = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    ASSERT_TRUE(make().load());
+    ::close(holder);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(busy));
+}
+
+// The save is killed at random moments: settings.dat is always whole, and the next load leaves no
+// temporary file behind.
+TEST_F(SettingsFileTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoLitter) {
+    Settings first = make();
+    first.set("user", "ann");
+    ASSERT_TRUE(first.save());
+    for (int run = 0; run < 20; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Settings saver = make();
+            saver.set("user", "ann");
+            saver.set("password", std::string(256 * 1024, 'p'));
+            for (;;) (void)saver.save();
+        }
+        ::usleep(static_cast<useconds_t>(2000 + run * 1500));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        Settings loaded = make();
+        ASSERT_TRUE(loaded.load()) << "run " << run;
+        EXPECT_EQ(loaded.get("user"), "ann");
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            EXPECT_EQ(entry.path().filename(), "settings.dat") << "run " << run;
     }
 }
 

@@ -109,6 +109,47 @@ TEST_F(NetClientTest, SendBeforeTheConnectEventIsDiscardedSilently) {
     EXPECT_EQ(events[0]["message"], "ping");
 }
 
+// A moved-from client must not keep the peer: its sends would go out on the connection that now
+// belongs to the client it was moved into.
+class MovedNetClientTest : public NetClientTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MovedNetClientTest, TheMovedFromClientNoLongerReachesThePeer) {
+    const bool by_assignment = GetParam();
+    std::optional<NetClient> old_client = connected_client();
+    server.send(chat("held"));
+    server.flush();
+    ASSERT_TRUE(pump(*old_client, [&] { return old_client->received().has_value(); }));
+    std::optional<NetClient> moved;
+    if (by_assignment) {
+        moved = connect_client();
+        *moved = std::move(*old_client);
+    } else {
+        moved.emplace(std::move(*old_client));
+    }
+    EXPECT_FALSE(old_client->received());
+    EXPECT_EQ(old_client->phase(), NetPhase::Down);
+    EXPECT_EQ(received_chat(*moved), "held");
+    EXPECT_EQ(moved->phase(), NetPhase::Up);
+
+    // Discarded as before a connect event: nothing is even encoded and traced.
+    std::vector<nlohmann::json> events;
+    trace::set_sink([&](const nlohmann::json& event) { events.push_back(event); });
+    EXPECT_TRUE(old_client->send(chat("from the moved-from client")));
+    trace::set_sink({});
+    EXPECT_TRUE(events.empty());
+    ASSERT_TRUE(moved->send(ping()));
+    ASSERT_TRUE(pump(*moved, [&] { return !server.received().empty(); }));
+    for (int round = 0; round < 20; ++round) server.service(1);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_TRUE(server.received()[0].has_ping());
+}
+
+INSTANTIATE_TEST_SUITE_P(NetClient, MovedNetClientTest, ::testing::Values(false, true),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param ? "ByAssignment"
+                                                                 : "ByConstruction");
+                         });
+
 TEST_F(NetClientTest, SentMessagesArriveSealedAndAreTracedWithoutThePassword) {
     NetClient client = connected_client();
     std::vector<nlohmann::json> events;

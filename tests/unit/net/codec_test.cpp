@@ -204,6 +204,14 @@ TEST(PacketCodec, DecodeMergesTheSameMemberAndReplacesByAnother) {
     EXPECT_FALSE(replaced.has_move());
 }
 
+TEST(PacketCodec, KeysWithinThirtyTwoBitsPassInAnyLength) {
+    // Hello's key 0A written in five bytes, and field 40 (unknown) with the largest 32-bit key.
+    EXPECT_TRUE(decoded("8A 80 80 80 00 00").has_hello());
+    EXPECT_EQ(decoded("F8 FF FF FF 0F 01").data_case(), Packet::DATA_NOT_SET);
+    // A valid string replaced by another valid one keeps the last.
+    EXPECT_EQ(decoded("32 06 0A 01 41 0A 01 42").chat().message(), "B");
+}
+
 TEST(PacketCodec, DecodeKeepsPlayersInWireOrder) {
     auto player = [](const char* name_hex) {
         // x 1, y 2, direction 3, map "m", name of one byte.
@@ -260,6 +268,11 @@ TEST(PacketCodec, MalformedInputFailsWithADecodeFailure) {
              Case{"wire type 6", "0E", malformed},
              Case{"wire type 7", "0F", malformed},
              Case{"key beyond 32 bits", "FA FF FF FF FF 01 00", malformed},
+             // Five bytes hold 35 bits; protobuf would keep only the low 32 (field 1, Hello).
+             Case{"five-byte key beyond 32 bits", "8A 80 80 80 10 00",
+                  "Packet: invalid key value: 4294967306"},
+             Case{"five-byte key beyond 32 bits in a member", "32 07 8A 80 80 80 10 01 41",
+                  "Packet.chat: Chat: invalid key value: 4294967306"},
              Case{"unmatched end group", "0C", malformed},
              Case{"invalid UTF-8", "32 03 0A 01 FF",
                   "failed to decode Protobuf message: Packet.chat: Chat.message: invalid string "
@@ -268,6 +281,13 @@ TEST(PacketCodec, MalformedInputFailsWithADecodeFailure) {
              Case{"overlong UTF-8", "32 04 0A 02 C0 AF", "Chat.message: invalid string"},
              Case{"invalid UTF-8 in a player", "12 05 0A 03 2A 01 FF",
                   "Packet.connected: Connected.players: Player.name: invalid string value"},
+             // Every string on the wire counts, also one that a later occurrence replaces.
+             Case{"invalid UTF-8 in a member a later member replaces", "32 03 0A 01 FF 82 01 00",
+                  "Packet.chat: Chat.message: invalid string value"},
+             Case{"invalid UTF-8 in a string a later one replaces", "32 06 0A 01 FF 0A 01 41",
+                  "Packet.chat: Chat.message: invalid string value"},
+             Case{"invalid UTF-8 in a merged earlier occurrence", "32 03 0A 01 FF 32 03 0A 01 41",
+                  "Packet.chat: Chat.message: invalid string value"},
              Case{"member as varint", "08 01",
                   "Packet.hello: invalid wire type: Varint (expected LengthDelimited)"},
              Case{"string as varint", "32 02 08 01",

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "config/settings.hpp"
 #include "game/main_menu.hpp"
+#include "net/dm.hpp"
+#include "support/audio_samples.hpp"
 #include "support/test_context.hpp"
 
 namespace corvalith {
@@ -210,6 +216,82 @@ TEST_F(MainMenuTest, IgnoresKeysBelowTheTop) {
 TEST_F(MainMenuTest, SpeechErrorsAreReturned) {
     t.fail_speech(true);
     EXPECT_FALSE(press({key::Down}));
+}
+
+// The menu's music as the player hears it, through its playback position: the test context's
+// folder, with the music sealed under the test key, is the working folder.
+class MenuMusicPosition : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(t.dir());
+        auto sealer = dm::PayloadSealer::create(testing::kTestKey);
+        ASSERT_TRUE(sealer);
+        const auto music = testing::sine_wav(2, 44100, 3.0);
+        const std::string token = sealer->seal(std::span<const std::uint8_t>(music));
+        testing::write_bytes(kMusic, token.data(), token.size());
+    }
+    void TearDown() override { std::filesystem::current_path(previous_); }
+
+    static constexpr const char* kMusic = "sounds/music/main_menu.mp3";
+
+    // A menu with the music whose one item goes back to the main menu (keeps one screen).
+    std::unique_ptr<Menu> menu_with_music() {
+        auto back = [](const MenuItem&, Context&, Menu&) -> Result<Transition> {
+            return Transition::truncate(1);
+        };
+        return std::make_unique<Menu>("Main", std::vector<MenuItem>{{back, "Back"}}, kMusic);
+    }
+
+    double position(const Menu& menu) { return menu.music()->playback_position().value_or(-1); }
+
+    // Waits (real time) until the music has played for `seconds`; returns where it is.
+    double played_past(const Menu& menu, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (position(menu) < seconds && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(position(menu), seconds);
+        return position(menu);
+    }
+
+    TestContext t;
+    StateManager states;
+    std::filesystem::path previous_;
+};
+
+TEST_F(MenuMusicPosition, AResumeWithNothingPoppedKeepsTheMusicWhereItIs) {
+    auto owned = menu_with_music();
+    Menu* menu = owned.get();
+    ASSERT_TRUE(states.push(std::move(owned), t.ctx()));
+    ASSERT_NE(menu->music(), nullptr);
+    ASSERT_FALSE(menu->music()->silent());
+
+    // A pop of no screens resumes the top screen, which was never paused.
+    double before = played_past(*menu, 0.2);
+    ASSERT_TRUE(states.pop(0, t.ctx()));
+    EXPECT_GE(position(*menu), before);
+
+    // So does going back to the main menu from the main menu itself.
+    before = played_past(*menu, before + 0.1);
+    t.press({key::Down});
+    ASSERT_TRUE(states.tick(t.ctx()));
+    t.press({key::Enter});
+    ASSERT_EQ(*states.tick(t.ctx()), true);
+    EXPECT_GE(position(*menu), before);
+}
+
+TEST_F(MenuMusicPosition, AScreenOnTopPausesTheMusicAndItStartsOverAfterwards) {
+    auto owned = menu_with_music();
+    Menu* menu = owned.get();
+    ASSERT_TRUE(states.push(std::move(owned), t.ctx()));
+    played_past(*menu, 0.2);
+    ASSERT_TRUE(states.push(
+        std::make_unique<Menu>("Track whom?", std::vector<MenuItem>{{nullptr, "a"}}), t.ctx()));
+    const double paused = position(*menu);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(position(*menu), paused);
+    ASSERT_TRUE(states.pop(1, t.ctx()));
+    EXPECT_LT(position(*menu), 0.1);
 }
 
 TEST(MenuTexts, SingularAndPluralCounts) {

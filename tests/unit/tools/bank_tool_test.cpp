@@ -13,6 +13,7 @@
 
 #include "support/audio_samples.hpp"
 #include "support/fernet_key.hpp"
+#include "support/odd_files.hpp"
 #include "support/python_fernet.hpp"
 #include "support/temp_dir.hpp"
 
@@ -38,10 +39,11 @@ class BankToolTest : public ::testing::Test {
         testing::write_bytes(dir_.path() / "in.wav", wav_.data(), wav_.size());
     }
 
-    // Runs the tool in the temporary folder; `env` is prepended to the command ("" for none).
-    ToolRun run(const std::string& env, const std::string& args) {
-        const std::string command = "cd '" + dir_.path().string() +
-                                    "' && env -u CORVALITH_SOUND_BANK_KEY " + env + " '" +
+    // Runs the tool in the temporary folder; `env` is prepended to the command ("" for none), and
+    // `shell` runs in the same shell first (limits, traps).
+    ToolRun run(const std::string& env, const std::string& args, const std::string& shell = "") {
+        const std::string command = "cd '" + dir_.path().string() + "' && " + shell +
+                                    " env -u CORVALITH_SOUND_BANK_KEY " + env + " '" +
                                     tool_.string() + "' " + args + " 2>&1";
         ToolRun result;
         FILE* pipe = popen(command.c_str(), "r");
@@ -122,6 +124,71 @@ TEST_F(BankToolTest, PackSealsAWholeTreeUnderTheSamePaths) {
     ASSERT_EQ(run(key_env(), "open game/sounds/steps/grass2/step1.mp3 b.wav").status, 0);
     EXPECT_EQ(testing::read_bytes(at("a.wav")), wav_);
     EXPECT_EQ(testing::read_bytes(at("b.wav")).size(), wav_.size() / 2);
+}
+
+// One line on the error stream, status 1: no exception, no abort, no usage text.
+void expect_one_line_failure(const ToolRun& run, const std::string& line) {
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "corvalith-bank: " + line + "\n");
+}
+
+TEST_F(BankToolTest, WhatIsNotAFileIsOneLineAndStatusOne) {
+    for (const testing::OddFile& odd : testing::odd_files()) {
+        odd.make(at(odd.name));
+        for (const char* command : {"seal", "open"}) {
+            const ToolRun refused = run(key_env(), std::string(command) + " " + odd.name + " out");
+            expect_one_line_failure(refused,
+                                    std::string("cannot read ") + odd.name + ": " + odd.reason);
+            EXPECT_FALSE(fs::exists(at("out"))) << odd.name;
+        }
+    }
+}
+
+TEST_F(BankToolTest, PackStopsAtASymlinkLoopWithOneLine) {
+    testing::write_bytes(at("src/player/jump.mp3"), wav_.data(), wav_.size());
+    testing::make_symlink_loop(at("src/steps/loop.mp3"));
+    expect_one_line_failure(run(key_env(), "pack src game/sounds"),
+                            "cannot read src/steps/loop.mp3: Too many levels of symbolic links");
+    // A link to nothing is no file and is passed over, as are pipes and folders.
+    fs::remove(at("src/steps/loop.mp3"));
+    fs::create_symlink("gone.mp3", at("src/steps/dangling.mp3"));
+    testing::make_fifo(at("src/steps/pipe.mp3"));
+    const ToolRun packed = run(key_env(), "pack src game/sounds");
+    EXPECT_EQ(packed.status, 0) << packed.output;
+    EXPECT_EQ(packed.output, "sealed 1 files into game/sounds\n");
+}
+
+// The disk fills up while writing: the old output stays whole and the reason is given.
+TEST_F(BankToolTest, AFailedWriteKeepsTheOldOutputAndSaysWhy) {
+    ASSERT_EQ(run(key_env(), "seal in.wav sealed.mp3").status, 0);
+    const auto before = testing::read_bytes(at("sealed.mp3"));
+    const auto big = testing::sine_wav(1, 44100, 2.0);
+    testing::write_bytes(at("big.wav"), big.data(), big.size());
+    // Writing past 16 blocks fails with EFBIG instead of killing the process.
+    const ToolRun failed = run(key_env(), "seal big.wav sealed.mp3", "trap '' XFSZ; ulimit -f 16;");
+    expect_one_line_failure(failed, "cannot write sealed.mp3: File too large");
+    EXPECT_EQ(testing::read_bytes(at("sealed.mp3")), before);
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".sealed.mp3", 0), std::string::npos);
+    // A new output is readable by everyone, as a bank installed for other users needs.
+    EXPECT_EQ(fs::status(at("sealed.mp3")).permissions() & fs::perms::others_read,
+              fs::perms::others_read);
+}
+
+TEST_F(BankToolTest, AcceptsOnlyKeysTheClientAccepts) {
+    const std::string unpadded = key_.substr(0, 43);
+    for (const std::string& bad : {unpadded, unpadded + "===", unpadded + "=="}) {
+        const ToolRun refused = run("CORVALITH_SOUND_BANK_KEY=" + bad, "seal in.wav sealed.mp3");
+        expect_one_line_failure(refused,
+                                "CORVALITH_SOUND_BANK_KEY: sound_bank_key is not a valid Fernet "
+                                "key (44 characters of URL-safe base64)");
+        EXPECT_FALSE(fs::exists(at("sealed.mp3")));
+    }
+    std::ofstream(at("corvalith.json")) << "{\"sound_bank_key\": 12345}";
+    const ToolRun numeric = run("", "seal in.wav sealed.mp3");
+    expect_one_line_failure(numeric,
+                            "corvalith.json: sound_bank_key is not a valid Fernet key (44 "
+                            "characters of URL-safe base64): not a text");
 }
 
 TEST_F(BankToolTest, WrongArgumentsShowTheUsage) {
