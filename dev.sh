@@ -92,7 +92,7 @@ cmd_test() {
   if [ -n "${CORVALITH_SKIP_WINDOWS:-}" ]; then
     echo "Windows build and tests skipped (CORVALITH_SKIP_WINDOWS is set)"
   else
-    CORVALITH_WERROR=${CORVALITH_WERROR:-ON} windows_test
+    CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test
   fi
 }
 
@@ -115,7 +115,7 @@ cmd_windows() {
 windows_test() {
   local started=$SECONDS
   windows_build
-  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD"
+  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD" "$BUILD"
   echo "Windows part (build and tests under Wine): $((SECONDS - started)) s"
 }
 
@@ -206,7 +206,7 @@ case "${1:-}" in
   build) cmd_deps; cmd_build ;;
   test) cmd_test ;;
   windows) cmd_windows ;;
-  windows-test) cmd_deps; CORVALITH_WERROR=${CORVALITH_WERROR:-ON} windows_test ;;
+  windows-test) cmd_deps; CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
   format) cmd_deps; cmd_format ;;

@@ -87,10 +87,11 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/world)
   list(APPEND CORVALITH_WINDOWS_TEST_FOLDERS world)
 endif()
 
-# Tools: one executable per folder under tools/, on the layers below the screens, as on Linux.
+# Tools: one executable per folder under tools/, on the layers below the screens, as on Linux; the
+# server has its own block below.
 file(GLOB CORVALITH_TOOL_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tools/*)
 foreach(dir ${CORVALITH_TOOL_DIRS})
-  if(IS_DIRECTORY ${dir})
+  if(IS_DIRECTORY ${dir} AND NOT dir STREQUAL "${CMAKE_SOURCE_DIR}/tools/server")
     get_filename_component(tool ${dir} NAME)
     file(GLOB tool_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(tool_sources)
@@ -100,6 +101,26 @@ foreach(dir ${CORVALITH_TOOL_DIRS})
     endif()
   endif()
 endforeach()
+
+# Under Wine the Linux file system is drive Z:, so a path of the build machine is "Z:" and the path.
+set(CORVALITH_WINE_SOURCE_DIR "Z:${CMAKE_SOURCE_DIR}")
+set(CORVALITH_WINE_BINARY_DIR "Z:${CMAKE_BINARY_DIR}")
+
+# The local game server: its logic as a library (tests link it), and the program, as on Linux.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/server/main.cpp)
+  file(GLOB CORVALITH_SERVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/server/*.cpp)
+  list(FILTER CORVALITH_SERVER_SOURCES EXCLUDE REGEX ".*/tools/server/main\\.cpp$")
+  add_library(corvalith_server_core STATIC ${CORVALITH_SERVER_SOURCES})
+  target_include_directories(corvalith_server_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+  target_compile_options(corvalith_server_core PRIVATE ${CORVALITH_WARNINGS})
+  target_link_libraries(corvalith_server_core PUBLIC corvalith_config corvalith_world)
+  add_executable(corvalith-server ${CMAKE_SOURCE_DIR}/tools/server/main.cpp)
+  target_compile_options(corvalith-server PRIVATE ${CORVALITH_WARNINGS})
+  target_compile_definitions(corvalith-server PRIVATE
+    CORVALITH_DEMO_WORLD="${CORVALITH_WINE_SOURCE_DIR}/tools/server/world")
+  target_link_libraries(corvalith-server PRIVATE corvalith_server_core)
+  list(APPEND CORVALITH_WINDOWS_TEST_FOLDERS server)
+endif()
 
 # GoogleTest from Debian's sources, built for Windows.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -124,8 +145,8 @@ add_custom_command(OUTPUT ${CORVALITH_PACKET_VECTORS}
   COMMENT "Recording Python's packet encodings for the Windows tests")
 
 # The test support that runs on Windows: what the tests of the layers below the screens use.
-set(CORVALITH_WINDOWS_TEST_SUPPORT enet_runtime fernet_key hex loopback_server python_fernet
-  recorded_log scoped_env temp_dir)
+set(CORVALITH_WINDOWS_TEST_SUPPORT enet_runtime fernet_key hex loopback_server odd_files
+  python_fernet recorded_log scoped_env temp_dir test_files)
 set(support_sources ${CORVALITH_VECTORS} ${CORVALITH_PACKET_VECTORS})
 foreach(name ${CORVALITH_WINDOWS_TEST_SUPPORT})
   # A file under tests/support/win32/ takes the place of the Linux one of the same name.
@@ -140,7 +161,8 @@ target_include_directories(corvalith_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tes
   ${CMAKE_BINARY_DIR}/test-vectors)
 target_link_libraries(corvalith_test_support PUBLIC ${CORVALITH_WINDOWS_MODULES} gtest gmock)
 target_compile_definitions(corvalith_test_support PUBLIC
-  CORVALITH_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" CORVALITH_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  CORVALITH_TEST_BINARY_DIR="${CORVALITH_WINE_BINARY_DIR}"
+  CORVALITH_TEST_SOURCE_DIR="${CORVALITH_WINE_SOURCE_DIR}")
 
 set(unit_sources ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
 foreach(folder ${CORVALITH_WINDOWS_TEST_FOLDERS})
@@ -150,3 +172,6 @@ endforeach()
 add_executable(unit_tests ${unit_sources})
 target_compile_options(unit_tests PRIVATE ${CORVALITH_WARNINGS})
 target_link_libraries(unit_tests PRIVATE corvalith_test_support)
+if(TARGET corvalith_server_core)
+  target_link_libraries(unit_tests PRIVATE corvalith_server_core)
+endif()

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace corvalith::dm::crypto {
@@ -34,6 +35,12 @@ void aes128_cbc_encrypt(std::vector<std::uint8_t>& out, const Key& key,
 // The plaintext, or nullopt for a ciphertext of a bad length or with bad padding.
 std::optional<std::vector<std::uint8_t>> aes128_cbc_decrypt(
     const Key& key, std::span<const std::uint8_t> iv, std::span<const std::uint8_t> ciphertext);
+
+// PBKDF2 with HMAC-SHA256: `length` bytes derived from the password and salt (password hashes of
+// the local server).
+std::vector<std::uint8_t> pbkdf2_hmac_sha256(std::string_view password,
+                                             std::span<const std::uint8_t> salt,
+                                             std::uint32_t iterations, std::size_t length);
 
 // Compares two equally long byte strings in time that does not depend on where they differ.
 bool equal_in_constant_time(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +23,14 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing::ScriptedClient;
 
+// CORVALITH_SERVER_EXE names the Windows build of the server (corvalith-server.exe) to run under
+// Wine in place of the Linux one, so that the same clients play against it. Wine must be ready
+// (WINEPREFIX and a running wineserver, as tools/windows/run_tests.sh leaves them).
+const char* windows_server() {
+    const char* exe = std::getenv("CORVALITH_SERVER_EXE");
+    return exe != nullptr && *exe != '\0' ? exe : nullptr;
+}
+
 // A game folder with a configuration for the server, and the server running in it.
 class ServerProcess {
   public:
@@ -31,8 +40,14 @@ class ServerProcess {
         std::ofstream(dir.path() / "corvalith.json")
             << config.value_or(nlohmann::json{{"server_port", port}, {"network_key", key}}).dump(2);
         testing::ProcessOptions options;
-        options.argv = {(testing::binary_dir() / "corvalith-server").string(), "--world",
-                        (testing::source_dir() / "tools/server/world").string()};
+        const std::string world = (testing::source_dir() / "tools/server/world").string();
+        if (windows_server()) {
+            // Wine shows the Linux file system as drive Z:.
+            options.argv = {"/usr/bin/wine", windows_server(), "--world", "Z:" + world};
+        } else {
+            options.argv = {(testing::binary_dir() / "corvalith-server").string(), "--world",
+                            world};
+        }
         options.argv.insert(options.argv.end(), extra_args.begin(), extra_args.end());
         options.cwd = dir.path();
         options.stderr_file = err();
@@ -181,10 +196,13 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->offline().who(), "bob");
 
-    // The accounts file holds hashes only, readable by the owner alone.
+    // The accounts file holds hashes only, readable by the owner alone (on Windows through the
+    // ACL of the folder, which Wine does not keep).
     const fs::path accounts = server.dir.path() / "accounts.json";
-    EXPECT_EQ(fs::status(accounts).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    if (!windows_server()) {
+        EXPECT_EQ(fs::status(accounts).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
     EXPECT_EQ(testing::read_file(accounts).find("correct horse"), std::string::npos);
 
     ::kill(server.process->pid(), SIGTERM);

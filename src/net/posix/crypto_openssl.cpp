@@ -73,6 +73,18 @@ std::optional<std::vector<std::uint8_t>> aes128_cbc_decrypt(
     return plaintext;
 }
 
+std::vector<std::uint8_t> pbkdf2_hmac_sha256(std::string_view password,
+                                             std::span<const std::uint8_t> salt,
+                                             std::uint32_t iterations, std::size_t length) {
+    std::vector<std::uint8_t> out(length);
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                          static_cast<int>(out.size()), out.data()) != 1) {
+        fatal("PBKDF2-HMAC-SHA256 failed");
+    }
+    return out;
+}
+
 bool equal_in_constant_time(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }

@@ -153,6 +153,20 @@ std::optional<std::vector<std::uint8_t>> aes128_cbc_decrypt(
     return plaintext;
 }
 
+std::vector<std::uint8_t> pbkdf2_hmac_sha256(std::string_view password,
+                                             std::span<const std::uint8_t> salt,
+                                             std::uint32_t iterations, std::size_t length) {
+    std::vector<std::uint8_t> out(length);
+    auto* secret = reinterpret_cast<PUCHAR>(const_cast<char*>(password.data()));
+    auto* salt_bytes = const_cast<PUCHAR>(salt.data());
+    if (!BCRYPT_SUCCESS(BCryptDeriveKeyPBKDF2(
+            hmac_provider().get(), secret, size_of(password.size()), salt_bytes,
+            size_of(salt.size()), iterations, out.data(), size_of(out.size()), 0))) {
+        fatal("PBKDF2-HMAC-SHA256 failed");
+    }
+    return out;
+}
+
 bool equal_in_constant_time(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     if (a.size() != b.size()) return false;
     volatile std::uint8_t difference = 0;

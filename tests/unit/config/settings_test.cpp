@@ -273,15 +273,22 @@ TEST_F(SettingsFileTest, LoadRemovesTemporaryFilesOfKilledSavesOnly) {
     for (const auto& name : kept) {
         if (!fs::exists(folder / name)) write_file(folder / name, "not ours");
     }
-    // A save in progress in another instance holds its temporary file locked.
+    // A save in progress in another instance holds its temporary file locked (on Windows: open).
     const fs::path busy = folder / ".settings.dat.Busy01";
     write_file(busy, "being written");
+#ifdef _WIN32
+    const HANDLE holder = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(make().load());
+    CloseHandle(holder);
+#else
     const int holder = ::open(busy.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
     ASSERT_TRUE(make().load());
     ::close(holder);
+#endif
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_TRUE(fs::exists(busy));
@@ -290,6 +297,9 @@ TEST_F(SettingsFileTest, LoadRemovesTemporaryFilesOfKilledSavesOnly) {
 // The save is killed at random moments: settings.dat is always whole, and the next load leaves no
 // temporary file behind.
 TEST_F(SettingsFileTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoLitter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork to kill a save half-way";
+#else
     Settings first = make();
     first.set("user", "ann");
     ASSERT_TRUE(first.save());
@@ -312,6 +322,7 @@ TEST_F(SettingsFileTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoLitter) {
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
             EXPECT_EQ(entry.path().filename(), "settings.dat") << "run " << run;
     }
+#endif
 }
 
 TEST_F(SettingsFileTest, LoadErrorNeverQuotesTheFileText) {
