@@ -3,6 +3,7 @@
 // with 200 other players on the map and 50 ambiences. Printed as counters, never asserted.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -82,12 +83,12 @@ struct TickBench {
         }
         testing::write_bytes("sounds/player/beacon.mp3", token.data(), token.size());
 
-        states.push(std::make_unique<testing::SilentScreen>(), t.ctx()).value();
+        if (!states.push(std::make_unique<testing::SilentScreen>(), t.ctx())) std::abort();
         t->settings.set("user", "bench");
         t->settings.set("password", "bench password");
         auto screen = std::make_unique<GameScreen>(AccountMode::Login, t.clock());
         game = screen.get();
-        states.push(std::move(screen), t.ctx()).value();
+        if (!states.push(std::move(screen), t.ctx())) std::abort();
         t.connection().come_up();
         tick();
         net::Packet connected;

@@ -77,6 +77,9 @@ class LoadRun {
         testing::shared_enet_runtime();
         host_ = std::move(
             *net::enet::create_bound_host(ENetAddress{ENET_HOST_ANY, 0}, players_.size() + 8));
+        // One socket for a hundred players' traffic: room for it, as the server makes.
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     }
 
     void connect(std::uint16_t port) {
@@ -96,12 +99,21 @@ class LoadRun {
                          {reinterpret_cast<const std::uint8_t*>(token.data()), token.size()}));
     }
 
-    // Services the host once and handles every event it has.
+    // Services the host and handles every event, serving again while the socket has more (ENet
+    // reads at most 256 datagrams per service, and acknowledgements make no event).
     void pump(std::uint32_t timeout_ms) {
         auto event = net::enet::service(*host_, timeout_ms);
-        while (event && *event) {
-            handle(**event);
-            event = net::enet::check_events(*host_);
+        for (int round = 0; event; ++round) {
+            while (event && *event) {
+                handle(**event);
+                event = net::enet::check_events(*host_);
+            }
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+            if (!event || round == 16 || enet_socket_wait(host_->socket, &condition, 0) != 0 ||
+                (condition & ENET_SOCKET_WAIT_RECEIVE) == 0) {
+                break;
+            }
+            event = net::enet::service(*host_, 0);
         }
     }
 
@@ -232,7 +244,11 @@ void BM_ServerLoadWalkingPlayers(benchmark::State& state) {
         LoadRun run(clients, key);
         run.connect(port);
         if (!run.wait([&] { return run.logged_in() == clients; }, 60s)) {
-            state.SkipWithError("not every player could log in");
+            const std::string why = std::to_string(run.connected()) + " connected, " +
+                                    std::to_string(run.logged_in()) + " logged in of " +
+                                    std::to_string(clients) + "; the server said:\n" +
+                                    testing::read_file(dir.path() / "stderr.txt");
+            state.SkipWithError(why.c_str());
             return;
         }
         // Let the arrivals' Online messages drain before the clock starts.

@@ -96,8 +96,9 @@ TEST(HostileServer, NothingCrashesAndEveryValidMessageIsHandledOnceInOrder) {
     for (const auto& e : game.folder.events()) {
         if (e["event"] == "recv") received.push_back(e["message"]);
         if (e["event"] == "speak" && e["interrupt"] == false) said.push_back(e["text"]);
-        if (e["event"] == "sound")
+        if (e["event"] == "sound") {
             EXPECT_EQ(e["path"].get<std::string>().find(".."), std::string::npos) << e.dump();
+        }
     }
     std::vector<std::string> expected_received = {"connected", "say",         "parse_map", "online",
                                                   "move",      "move_client", "play",      "play",

@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "net/dm.hpp"
 #include "support/fernet_key.hpp"
-#include "support/process.hpp"
-#include "support/scripted_client.hpp"
-#include "support/temp_dir.hpp"
+#include "support/server_process.hpp"
 
 namespace corvalith {
 namespace {
@@ -22,63 +19,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using testing::ScriptedClient;
-
-// CORVALITH_SERVER_EXE names the Windows build of the server (corvalith-server.exe) to run under
-// Wine in place of the Linux one, so that the same clients play against it. Wine must be ready
-// (WINEPREFIX and a running wineserver, as tools/windows/run_tests.sh leaves them).
-const char* windows_server() {
-    const char* exe = std::getenv("CORVALITH_SERVER_EXE");
-    return exe != nullptr && *exe != '\0' ? exe : nullptr;
-}
-
-// A game folder with a configuration for the server, and the server running in it.
-class ServerProcess {
-  public:
-    explicit ServerProcess(std::vector<std::string> extra_args = {},
-                           std::optional<nlohmann::json> config = std::nullopt) {
-        port = testing::free_udp_port();
-        std::ofstream(dir.path() / "corvalith.json")
-            << config.value_or(nlohmann::json{{"server_port", port}, {"network_key", key}}).dump(2);
-        testing::ProcessOptions options;
-        const std::string world = (testing::source_dir() / "tools/server/world").string();
-        if (windows_server()) {
-            // Wine shows the Linux file system as drive Z:.
-            options.argv = {"/usr/bin/wine", windows_server(), "--world", "Z:" + world};
-        } else {
-            options.argv = {(testing::binary_dir() / "corvalith-server").string(), "--world",
-                            world};
-        }
-        options.argv.insert(options.argv.end(), extra_args.begin(), extra_args.end());
-        options.cwd = dir.path();
-        options.stderr_file = err();
-        options.env = {{"CORVALITH_CONFIG", std::nullopt},
-                       {"CORVALITH_SERVER_PORT", std::nullopt},
-                       {"CORVALITH_NETWORK_KEY", std::nullopt}};
-        process = std::make_unique<testing::Process>(options);
-    }
-
-    bool wait_listening() {
-        return testing::wait_until(
-            [&] {
-                return testing::read_file(err()).find("Listening on port") != std::string::npos;
-            },
-            10s);
-    }
-
-    fs::path err() const { return dir.path() / "stderr.txt"; }
-    std::string log() const { return testing::read_file(dir.path() / "corvalith-server.log"); }
-
-    std::unique_ptr<ScriptedClient> client() {
-        auto client = std::make_unique<ScriptedClient>(port, key);
-        EXPECT_TRUE(client->wait_connected());
-        return client;
-    }
-
-    testing::TempDir dir;
-    std::string key = testing::fresh_fernet_key();
-    std::uint16_t port = 0;
-    std::unique_ptr<testing::Process> process;
-};
+using testing::ServerProcess;
 
 net::Packet create_packet(const std::string& user) {
     net::Packet packet;
@@ -199,7 +140,7 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
     // The accounts file holds hashes only, readable by the owner alone (on Windows through the
     // ACL of the folder, which Wine does not keep).
     const fs::path accounts = server.dir.path() / "accounts.json";
-    if (!windows_server()) {
+    if (!testing::windows_server()) {
         EXPECT_EQ(fs::status(accounts).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write);
     }
@@ -257,19 +198,19 @@ TEST(ServerEndToEnd, BadInputAndAFloodDoNotStopItOrStarveOthers) {
 
 TEST(ServerEndToEnd, StartUpMistakesAreExplained) {
     {
-        ServerProcess server({"--bots", "many"});
+        ServerProcess server({.args = {"--bots", "many"}});
         EXPECT_EQ(server.process->wait_for(5s), 2);
         EXPECT_THAT(testing::read_file(server.err()),
                     HasSubstr("--bots takes a number from 0 to 100\nusage: corvalith-server"));
     }
     {
-        ServerProcess server({}, nlohmann::json{{"server_port", 4000}});
+        ServerProcess server({.config = nlohmann::json{{"server_port", 4000}}});
         EXPECT_EQ(server.process->wait_for(5s), 1);
         EXPECT_THAT(testing::read_file(server.err()),
                     HasSubstr("ERROR - corvalith.json: network_key is missing"));
     }
     {
-        ServerProcess server({"--world", "/nonexistent"});
+        ServerProcess server({.args = {"--world", "/nonexistent"}});
         EXPECT_EQ(server.process->wait_for(5s), 1);
         EXPECT_THAT(testing::read_file(server.err()),
                     HasSubstr("ERROR - cannot read the world folder /nonexistent"));

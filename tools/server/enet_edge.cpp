@@ -13,6 +13,11 @@
 namespace corvalith::server {
 namespace {
 
+constexpr std::size_t kMaxPacketBytes = 8 * 1024 * 1024;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// Services per cycle at the most (256 datagrams each), so that sending is never put off long.
+constexpr int kMaxReadRounds = 16;
+
 std::string address_text(const ENetAddress& address) {
     char host[64] = {};
     if (enet_address_get_host_ip(&address, host, sizeof host) != 0) return "an unknown address";
@@ -41,6 +46,15 @@ Result<std::unique_ptr<EnetEdge>> EnetEdge::create(const net::EnetRuntime& runti
     address.host = ENET_HOST_ANY;
     address.port = port;
     TRY_ASSIGN(net::enet::HostPtr host, net::enet::create_bound_host(address, kMaxPeers));
+    // ENet's defaults let every peer make the server hold 32 MiB; a player's messages are tiny,
+    // and the largest the server sends is a sealed map (at most 4 MiB of text).
+    host->maximumPacketSize = kMaxPacketBytes;
+    host->maximumWaitingData = kMaxPacketBytes;
+    // Between two services a busy map's acknowledgements pile up in the socket; ENet's 256 KiB
+    // overflows with a hundred players, and every datagram lost there costs a retransmission
+    // (the system caps the size at net.core.rmem_max / wmem_max).
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
     return std::unique_ptr<EnetEdge>(
         new EnetEdge(runtime, std::move(host), std::move(sealer), clock));
 }
@@ -58,12 +72,18 @@ void EnetEdge::run(Server& server, const std::atomic<bool>& stop) {
         const auto timeout =
             static_cast<std::uint32_t>(std::clamp<std::int64_t>(wait.count(), 0, 10));
         // Waits for the first datagram (or the next tick), reads what has come, and then hands
-        // out the events one by one.
+        // out the events one by one. ENet reads at most 256 datagrams per service, and on a busy
+        // map most of them are acknowledgements, which make no event: serve again while the
+        // socket has more, so that it never overflows.
         auto event = net::enet::service(*host_, timeout);
         const auto woke = clock_.now();
-        while (event && *event) {
-            handle(server, **event);
-            event = net::enet::check_events(*host_);
+        for (int round = 0; event; ++round) {
+            while (event && *event) {
+                handle(server, **event);
+                event = net::enet::check_events(*host_);
+            }
+            if (!event || round == kMaxReadRounds || !readable()) break;
+            event = net::enet::service(*host_, 0);
         }
         if (!event) logger->warn("{}", net::enet::failure_text(event.error()));
         // The answers leave now; then the network gets a moment to gather more. Each peer's
@@ -73,6 +93,12 @@ void EnetEdge::run(Server& server, const std::atomic<bool>& stop) {
         std::this_thread::sleep_until(woke + kGatherInterval);
     }
     disconnect_all();
+}
+
+bool EnetEdge::readable() const {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host_->socket, &condition, 0) == 0 &&
+           (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
 }
 
 void EnetEdge::handle(Server& server, net::enet::Event& event) {

@@ -58,6 +58,8 @@ class EnetEdge {
 
     EnetEdge(net::EnetRuntime runtime, net::enet::HostPtr host, dm::PayloadSealer sealer,
              const Clock& clock);
+    // True when datagrams wait in the socket.
+    bool readable() const;
     void handle(Server& server, net::enet::Event& event);
     void receive(Server& server, PeerId id, const ENetPacket& packet);
     void deliver(const Outbox& out);

@@ -4,6 +4,20 @@ namespace corvalith::server {
 
 using net::Packet;
 
+namespace {
+
+// Who and where a player is, in any message that carries it (each has its own type of direction).
+template <typename Message>
+void place(Message& message, const Player& player) {
+    message.set_who(player.name);
+    message.set_map(player.map);
+    message.set_x(player.x);
+    message.set_y(player.y);
+    message.set_direction(static_cast<decltype(message.direction())>(player.direction));
+}
+
+}  // namespace
+
 Packet say_packet(std::string text) {
     Packet packet;
     packet.mutable_say()->set_text(std::move(text));
@@ -45,12 +59,7 @@ Packet account_created_packet() {
 
 Packet online_packet(const Player& player) {
     Packet packet;
-    auto* online = packet.mutable_online();
-    online->set_who(player.name);
-    online->set_x(player.x);
-    online->set_y(player.y);
-    online->set_direction(player.direction);
-    online->set_map(player.map);
+    place(*packet.mutable_online(), player);
     return packet;
 }
 
@@ -68,23 +77,13 @@ Packet parse_map_packet(const std::string& text) {
 
 Packet move_client_packet(const Player& player) {
     Packet packet;
-    auto* move = packet.mutable_move_client();
-    move->set_who(player.name);
-    move->set_map(player.map);
-    move->set_x(player.x);
-    move->set_y(player.y);
-    move->set_direction(static_cast<std::uint32_t>(player.direction));
+    place(*packet.mutable_move_client(), player);
     return packet;
 }
 
 Packet move_packet(const Player& player) {
     Packet packet;
-    auto* move = packet.mutable_move();
-    move->set_who(player.name);
-    move->set_map(player.map);
-    move->set_x(player.x);
-    move->set_y(player.y);
-    move->set_direction(player.direction);
+    place(*packet.mutable_move(), player);
     return packet;
 }
 

@@ -56,6 +56,14 @@ Outbox Server::as_player(PeerId peer, const Packet& packet, Handler&& handler) {
     return out;
 }
 
+template <typename Text>
+Outbox Server::answer(PeerId peer, const Packet& packet, Text&& text) {
+    return as_player(peer, packet, [&](Player& player, Outbox& out) {
+        to_player(out, player, say_packet(text(player)));
+        return Refusal();
+    });
+}
+
 Outbox Server::received(PeerId peer, const Packet& packet) {
     Session& session = sessions_[peer];
     const auto now = clock_.now();
@@ -115,34 +123,21 @@ Outbox Server::received(PeerId peer, const Packet& packet) {
                 return done;
             });
         case Packet::kCommandF1:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(who_is_online(roster_)));
-                return done;
-            });
+            return answer(peer, packet, [&](const Player&) { return who_is_online(roster_); });
         case Packet::kCommandF2:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(where_am_i(player, world_)));
-                return done;
-            });
+            return answer(peer, packet,
+                          [&](const Player& player) { return where_am_i(player, world_); });
         case Packet::kCommandH:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(help_text()));
-                return done;
-            });
+            return answer(peer, packet, [&](const Player&) { return help_text(); });
         case Packet::kCommandA:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(account_text(player, now)));
-                return done;
-            });
+            return answer(peer, packet,
+                          [&](const Player& player) { return account_text(player, now); });
         case Packet::kCommandShiftEnter:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(teleporters_text(player, world_)));
-                return done;
-            });
+            return answer(peer, packet,
+                          [&](const Player& player) { return teleporters_text(player, world_); });
         case Packet::kCommandCtrlSlash:
-            return as_player(peer, packet, [&](Player& player, Outbox& out) {
-                to_player(out, player, say_packet(status_text(roster_, world_, now - started_)));
-                return done;
+            return answer(peer, packet, [&](const Player&) {
+                return status_text(roster_, world_, now - started_);
             });
         // Messages only a server sends: a client has no business sending them.
         case Packet::kConnected:

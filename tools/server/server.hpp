@@ -60,6 +60,9 @@ class Server {
     // logged in, or a refusal, only costs a log line.
     template <typename Handler>
     Outbox as_player(PeerId peer, const net::Packet& packet, Handler&& handler);
+    // A command key's answer: a Say to the player with `text(player)`.
+    template <typename Text>
+    Outbox answer(PeerId peer, const net::Packet& packet, Text&& text);
 
     World world_;
     AccountStore accounts_;

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 // Map files are small; anything bigger is a mistake, and would not fit in one message anyway.
 constexpr std::uintmax_t kMaxMapBytes = 4 * 1024 * 1024;
+constexpr std::int64_t kMaxCell = 2'147'483'647;
 
 // Map names travel in messages and are spoken: letters, digits, "_" and "-" only.
 bool is_map_name(std::string_view name) {
@@ -39,6 +40,13 @@ MapInfo checked(std::string name, std::string text) {
     auto logger = log::get("server");
     ReadMap read = read_map(name, std::move(text));
     for (const std::string& warning : read.warnings) logger->warn("{}.map: {}", name, warning);
+    // Clients refuse a negative place, and place sounds with 32-bit coordinates.
+    const Cell spawn = read.map.spawn;
+    if (spawn.x < 0 || spawn.y < 0 || spawn.x > kMaxCell || spawn.y > kMaxCell) {
+        logger->warn("{}.map: the spawn point {} {} is outside the map; players start at 0 0", name,
+                     spawn.x, spawn.y);
+        read.map.spawn = Cell{};
+    }
     if (read.map.declared_name && *read.map.declared_name != name) {
         logger->warn("{}.map names itself \"{}\"; players know it as \"{}\"", name,
                      *read.map.declared_name, name);

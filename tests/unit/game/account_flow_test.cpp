@@ -48,7 +48,7 @@ TEST_F(AccountFlow, SavedCredentialsLogInWithVersionMachineAndDevOnlyInDevelopme
         EXPECT_EQ(login.version(), "0.3.0");
         EXPECT_EQ(login.id(), testing::kTestMachineId);
         EXPECT_EQ(login.has_dev(), development) << "dev is absent, never false";
-        if (development) EXPECT_TRUE(login.dev());
+        EXPECT_EQ(login.dev(), development);
         EXPECT_EQ(t.take_speech(), (std::vector<testing::SpokenLine>{{"Connecting...", true},
                                                                      {"Logging in...", true}}));
         // Nothing starts again while the request is on its way.
@@ -121,7 +121,9 @@ TEST_F(AccountFlow, RefusedLoginEntriesReturnSilentlyToTheMainMenu) {
             answer(c.password);
         }
         EXPECT_EQ(states.size(), 1u) << "back on the main menu";
-        if (c.user_saved) EXPECT_TRUE(t.take_texts().empty()) << "not a word";
+        if (c.user_saved) {
+            EXPECT_TRUE(t.take_texts().empty()) << "not a word";
+        }
         t.take_speech();
         EXPECT_EQ(t->settings.contains("user"), c.user_saved);
         EXPECT_FALSE(t->settings.contains("password"));

@@ -17,7 +17,8 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::add_file(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
     std::ofstream(path) << "not really a sound";
 }
 
@@ -29,6 +30,13 @@ void GameFixture::enter(AccountMode mode) {
 
 void GameFixture::tick(std::initializer_list<Keycode> keys) {
     t.press(keys);
+    auto alive = states.tick(t.ctx());
+    ASSERT_TRUE(alive) << alive.error().message();
+}
+
+void GameFixture::release(Keycode key) {
+    t->input.begin_tick();
+    t->input.key_up(key);
     auto alive = states.tick(t.ctx());
     ASSERT_TRUE(alive) << alive.error().message();
 }

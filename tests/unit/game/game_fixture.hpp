@@ -29,6 +29,8 @@ class GameFixture : public ::testing::Test {
     void enter(AccountMode mode);
     // A tick with `keys` pressed (none by default).
     void tick(std::initializer_list<Keycode> keys = {});
+    // A tick in which `key` goes up (the keys of tick() are let go unseen).
+    void release(Keycode key);
     // The message arrives on the next poll and is handled on the tick after it.
     void deliver(const net::Packet& packet);
     // Enters in mode Login with saved credentials, brings the transport up (the Login goes out) and

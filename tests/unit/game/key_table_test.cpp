@@ -269,7 +269,7 @@ TEST_F(GameKeys, SpaceFiresAndOnlyAnAutomaticWeaponIsReleased) {
     tick({key::Space});
     EXPECT_EQ(take_sent_names(), (Texts{"fire"}));
     EXPECT_FALSE(session().firing);
-    tick();  // Space released
+    release(key::Space);
     EXPECT_TRUE(take_sent().empty());
 
     session().automatic = true;
@@ -277,6 +277,8 @@ TEST_F(GameKeys, SpaceFiresAndOnlyAnAutomaticWeaponIsReleased) {
     EXPECT_TRUE(session().firing);
     EXPECT_EQ(take_sent_names(), (Texts{"fire"}));
     tick();
+    EXPECT_TRUE(take_sent().empty()) << "held: still firing";
+    release(key::Space);
     EXPECT_EQ(take_sent_names(), (Texts{"stop_fire"}));
     EXPECT_FALSE(session().firing);
 

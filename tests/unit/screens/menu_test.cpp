@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "config/settings.hpp"
+#include "game/game_screen.hpp"
 #include "game/main_menu.hpp"
 #include "net/dm.hpp"
 #include "support/audio_samples.hpp"
@@ -195,14 +196,18 @@ TEST_F(MainMenuTest, ExitItemPopsAndAccountItemsPushAScreen) {
     ASSERT_TRUE(exit);
     EXPECT_TRUE(std::holds_alternative<Transition::Pop>(exit->value));
 
-    press({key::Down});
-    auto login = press({key::Enter});
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(std::holds_alternative<Transition::Push>(login->value));
-    auto& pushed = std::get<Transition::Push>(login->value).state;
-    t.take_speech();
-    ASSERT_TRUE(pushed->on_enter(t.ctx()));
-    EXPECT_EQ(t.take_texts(), std::vector<std::string>{"Not available yet"});
+    // "Login", "Login as" and "create account" open the game in their account mode.
+    for (AccountMode mode :
+         {AccountMode::Login, AccountMode::LoginAs, AccountMode::CreateAccount}) {
+        press({key::Down});
+        auto chosen = press({key::Enter});
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(std::holds_alternative<Transition::Push>(chosen->value));
+        auto* game =
+            dynamic_cast<GameScreen*>(std::get<Transition::Push>(chosen->value).state.get());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->session().mode, mode);
+    }
 }
 
 TEST_F(MainMenuTest, IgnoresKeysBelowTheTop) {

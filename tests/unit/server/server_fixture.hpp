@@ -81,6 +81,21 @@ class ServerTest : public ::testing::Test {
         return login(peer, user);
     }
 
+    // ann (the admin, peer 1) and bob (peer 2) on main at the spawn point, cat (peer 3) in the
+    // cave, having walked onto main's teleporter.
+    void join_ann_bob_and_cat_in_the_cave() {
+        join(1, "ann");
+        join(2, "bob");
+        join(3, "cat");
+        send(3, move(91, 0));
+        send(3, packet([](net::Packet& p) {
+                 p.mutable_teleport()->set_x(2);
+                 p.mutable_teleport()->set_y(0);
+                 p.mutable_teleport()->set_map("cave");
+             }));
+        ASSERT_EQ(server->roster().find("cat")->map, "cave");
+    }
+
     static net::Packet move(std::int64_t x, std::int64_t y) {
         net::Packet packet;
         packet.mutable_move()->set_x(x);

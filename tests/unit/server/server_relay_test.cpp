@@ -15,16 +15,7 @@ class RelayTest : public ServerTest {
   protected:
     void SetUp() override {
         ServerTest::SetUp();
-        join(1, "ann");
-        join(2, "bob");
-        join(3, "cat");
-        send(3, move(91, 0));
-        send(3, packet([](net::Packet& p) {
-                 p.mutable_teleport()->set_x(2);
-                 p.mutable_teleport()->set_y(0);
-                 p.mutable_teleport()->set_map("cave");
-             }));
-        ASSERT_EQ(server->roster().find("cat")->map, "cave");
+        join_ann_bob_and_cat_in_the_cave();
     }
 };
 

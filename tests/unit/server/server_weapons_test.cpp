@@ -35,14 +35,7 @@ class WeaponsTest : public ServerTest {
   protected:
     void SetUp() override {
         ServerTest::SetUp();
-        join(1, "ann");
-        join(2, "bob");
-        join(3, "cat");
-        send(3, move(91, 0));
-        send(3, packet([](net::Packet& p) {
-                 p.mutable_teleport()->set_map("cave");
-                 p.mutable_teleport()->set_x(1);
-             }));
+        join_ann_bob_and_cat_in_the_cave();
         send(1, move(30, 0));
     }
 

@@ -104,6 +104,15 @@ TEST(WorldFolder, ReadsEveryMapFileAndNeedsMain) {
     EXPECT_FALSE(World::load(dir.path() / "nowhere"));
 }
 
+TEST(WorldFolder, ASpawnPointOutsideTheMapFallsBackToTheOrigin) {
+    for (const char* spawn : {"spawn -1 0", "spawn 0 -4", "spawn 2147483648 0"}) {
+        const World world = World::from_texts({{"main", std::string(spawn) + "\n"}}).value();
+        EXPECT_EQ(world.start().spawn.x, 0) << spawn;
+        EXPECT_EQ(world.start().spawn.y, 0) << spawn;
+    }
+    EXPECT_EQ(World::from_texts({{"main", "spawn 2147483647 9\n"}})->start().spawn.x, 2147483647);
+}
+
 // Everything the demo world plays must be in the demo bank that tools/demo/make_bank.sh makes.
 class DemoWorld : public ::testing::Test {
   protected:
@@ -119,27 +128,19 @@ class DemoWorld : public ::testing::Test {
         return script.find("sound " + path + " ") != std::string::npos;
     }
 
-    std::set<std::string> step_tiles() const {
-        std::set<std::string> tiles;
-        const std::regex line(R"(\nstep_tile (\w+) )");
+    // The first word after each line that starts with `command ` in the script ("step_tile grass
+    // 200 1500" gives grass).
+    std::set<std::string> first_arguments(const std::string& command) const {
+        std::set<std::string> words;
+        const std::regex line("\n" + command + R"( (\w+) )");
         for (auto it = std::sregex_iterator(script.begin(), script.end(), line);
              it != std::sregex_iterator(); ++it) {
-            tiles.insert((*it)[1]);
+            words.insert((*it)[1]);
         }
-        return tiles;
+        return words;
     }
 
-    std::set<std::string> weapon_ids() const {
-        std::set<std::string> ids;
-        const std::regex line(R"(\nweapon (\w+) )");
-        for (auto it = std::sregex_iterator(script.begin(), script.end(), line);
-             it != std::sregex_iterator(); ++it) {
-            ids.insert((*it)[1]);
-        }
-        return ids;
-    }
-
-    World world = World::from_texts({{"main", ""}}).value();
+    World world;
     std::string script;
 };
 
@@ -169,7 +170,7 @@ TEST_F(DemoWorld, HasTwoMapsJoinedByTeleportersThatLandOnFloor) {
 }
 
 TEST_F(DemoWorld, TheDemoBankHoldsEverySoundTheWorldAndTheServerPlay) {
-    const std::set<std::string> steps = step_tiles();
+    const std::set<std::string> steps = first_arguments("step_tile");
     for (const char* name : {"main", "cave"}) {
         const MapInfo& map = *world.find(name);
         for (const TileInfo& tile : map.tiles) {
@@ -192,7 +193,7 @@ TEST_F(DemoWorld, TheDemoBankHoldsEverySoundTheWorldAndTheServerPlay) {
     // The server's own sounds.
     std::set<std::string> table;
     for (const WeaponSpec& weapon : weapon_table()) table.insert(std::string(weapon.id));
-    EXPECT_EQ(weapon_ids(), table);
+    EXPECT_EQ(first_arguments("weapon"), table);
     EXPECT_TRUE(bank_has(kEmptySound));
     EXPECT_TRUE(bank_has(kTeleportSound));
     for (const char* sound :
