@@ -146,7 +146,8 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
     }
     EXPECT_EQ(testing::read_file(accounts).find("correct horse"), std::string::npos);
 
-    ::kill(server.process->pid(), SIGTERM);
+    // Wine hands SIGINT to a Windows program as Control-C; SIGTERM would end it on the spot.
+    ::kill(server.process->pid(), testing::windows_server() ? SIGINT : SIGTERM);
     EXPECT_EQ(server.process->wait_for(5s), 0);
     EXPECT_THAT(server.log(), HasSubstr("INFO - Server stopped"));
     EXPECT_EQ(server.log().find(server.key), std::string::npos);
