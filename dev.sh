@@ -3,9 +3,12 @@
 #   ./dev.sh deps    install every Debian package the project needs (skips what is present)
 #   ./dev.sh build   configure and build into build/
 #   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given),
-#                    then the unit tests again under the sanitizers (see ./dev.sh sanitize)
+#                    then the unit tests again under the sanitizers (see ./dev.sh sanitize), then
+#                    the Windows build's tests under Wine (CORVALITH_SKIP_WINDOWS=1 leaves them out)
 #   ./dev.sh sanitize  the unit tests alone under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                    built in build-asan/
+#   ./dev.sh windows deps + the Windows build (mingw-w64) into build-windows/
+#   ./dev.sh windows-test  the Windows build and its tests under Wine
 #   ./dev.sh play    deps + build + a local game folder and sound bank, the local server in the
 #                    background (stopped when the client ends), then the client
 #   ./dev.sh bench   deps + build + the benchmarks (figures printed, nothing asserted)
@@ -16,6 +19,7 @@ ROOT=$(pwd)
 BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
 SANITIZE_BUILD=${CORVALITH_SANITIZE_BUILD_DIR:-$ROOT/build-asan}
 JOBS=${CORVALITH_JOBS:-2}
+WINDOWS_BUILD=${CORVALITH_WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 
 PACKAGES=(
   build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
@@ -25,6 +29,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev nlohmann-json3-dev libicu-dev libboost-stacktrace-dev libexpected-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool sox libsox-fmt-mp3 lame python3 python3-cryptography python3-protobuf
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
 )
 
 sudo_if_needed() {
@@ -88,6 +93,11 @@ cmd_test() {
   export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
   with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
   cmd_sanitize
+  if [ -n "${CORVALITH_SKIP_WINDOWS:-}" ]; then
+    echo "Windows build and tests skipped (CORVALITH_SKIP_WINDOWS is set)"
+  else
+    CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test
+  fi
 }
 
 # The unit tests (and the bank tool they run) once more with AddressSanitizer and
@@ -107,6 +117,29 @@ cmd_sanitize() {
   # placeholder are left out.
   with_display ctest --test-dir "$SANITIZE_BUILD" -LE e2e -E '_NOT_BUILT$' --output-on-failure \
     -j"$JOBS" --timeout 600
+}
+
+# The Windows build: ENet and protobuf cross-built once into build-windows/prefix, then the layers
+# below the screens, the tools and their unit tests.
+windows_build() {
+  "$ROOT/tools/windows/build_deps.sh" "$WINDOWS_BUILD/prefix" "$WINDOWS_BUILD/deps" "$JOBS"
+  local flags=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+    -DCORVALITH_WINDOWS_PREFIX="$WINDOWS_BUILD/prefix")
+  [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
+  cmake -S "$ROOT" -B "$WINDOWS_BUILD" "${flags[@]}" >/dev/null
+  cmake --build "$WINDOWS_BUILD" -j"$JOBS"
+}
+
+cmd_windows() {
+  cmd_deps
+  windows_build
+}
+
+windows_test() {
+  local started=$SECONDS
+  windows_build
+  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD" "$BUILD"
+  echo "Windows part (build and tests under Wine): $((SECONDS - started)) s"
 }
 
 cmd_bench() {
@@ -196,8 +229,10 @@ case "${1:-}" in
   build) cmd_deps; cmd_build ;;
   test) cmd_test ;;
   sanitize) cmd_deps; cmd_sanitize ;;
+  windows) cmd_windows ;;
+  windows-test) cmd_deps; CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
   format) cmd_deps; cmd_format ;;
-  *) echo "usage: $0 {deps|build|test|sanitize|play|bench|format}" >&2; exit 2 ;;
+  *) echo "usage: $0 {deps|build|test|sanitize|windows|windows-test|play|bench|format}" >&2; exit 2 ;;
 esac

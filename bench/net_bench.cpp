@@ -8,9 +8,9 @@
 #include "net/client.hpp"
 #include "net/codec.hpp"
 #include "net/dm.hpp"
+#include "support/enet_runtime.hpp"
 #include "support/fernet_key.hpp"
 #include "support/loopback_server.hpp"
-#include "support/test_context.hpp"
 
 namespace corvalith::net {
 namespace {

@@ -27,11 +27,11 @@
 #include "net/enet/packet.hpp"
 #include "net/enet/peer.hpp"
 #include "server/accounts.hpp"
+#include "support/enet_runtime.hpp"
 #include "support/fernet_key.hpp"
 #include "support/process.hpp"
 #include "support/scripted_client.hpp"
 #include "support/temp_dir.hpp"
-#include "support/test_context.hpp"
 
 namespace corvalith {
 namespace {

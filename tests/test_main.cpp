@@ -2,14 +2,16 @@
 // the same by hand as under ctest.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/scoped_env.hpp"
 
 int main(int argc, char** argv) {
-    setenv("CORVALITH_SPEECH", "none", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("CORVALITH_NO_DIALOGS", "1", 0);
-    setenv("CORVALITH_BINARY_DIR", CORVALITH_TEST_BINARY_DIR, 0);
-    setenv("CORVALITH_SOURCE_DIR", CORVALITH_TEST_SOURCE_DIR, 0);
+    using corvalith::testing::Overwrite;
+    using corvalith::testing::set_env;
+    set_env("CORVALITH_SPEECH", "none", Overwrite::No);
+    set_env("ALSOFT_DRIVERS", "null", Overwrite::No);
+    set_env("CORVALITH_NO_DIALOGS", "1", Overwrite::No);
+    set_env("CORVALITH_BINARY_DIR", CORVALITH_TEST_BINARY_DIR, Overwrite::No);
+    set_env("CORVALITH_SOURCE_DIR", CORVALITH_TEST_SOURCE_DIR, Overwrite::No);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,12 +13,12 @@
 #include "config/deployment.hpp"
 #include "config/settings.hpp"
 #include "core/clock.hpp"
+#include "core/known_folders.hpp"
 #include "core/log.hpp"
 #include "core/trace.hpp"
 #include "game/main_menu.hpp"
 #include "net/enet/runtime.hpp"
 #include "platform/event_pump.hpp"
-#include "platform/folders.hpp"
 #include "platform/machine_id.hpp"
 #include "platform/message_box.hpp"
 #include "platform/speech_backends.hpp"
@@ -74,7 +74,7 @@ int start(spdlog::logger& logger) {
         return 1;
     };
     if (auto video = platform::init_video(); !video) return report(video.error());
-    if (auto docs = platform::documents_dir()) {
+    if (auto docs = documents_folder()) {
         // Without a Documents folder the program logs to the standard error stream only.
         if (auto configured = log::configure(*docs / (std::string(kName) + ".log")); !configured)
             return report(configured.error());

@@ -1,29 +1,16 @@
 #include "config/settings.hpp"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "config/atomic_file.hpp"
 #include "config/settings_json.hpp"
 #include "core/file.hpp"
+#include "core/known_folders.hpp"
 #include "core/utf8.hpp"
 
 namespace corvalith::config {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// An environment variable that names an absolute folder; empty or relative values count as unset.
-std::optional<fs::path> folder_from_environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
-    fs::path path(value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
-}
-
-}  // namespace
 
 Settings::Settings(dm::PayloadSealer cipher, std::optional<std::filesystem::path> file)
     : cipher_(std::move(cipher)), file_(std::move(file)) {}
@@ -36,13 +23,9 @@ Result<Settings> Settings::create(std::string_view key_text,
 }
 
 std::optional<std::filesystem::path> Settings::default_path() {
-    std::optional<fs::path> config_home = folder_from_environment("XDG_CONFIG_HOME");
-    if (!config_home) {
-        const std::optional<fs::path> home = folder_from_environment("HOME");
-        if (!home) return std::nullopt;
-        config_home = *home / ".config";
-    }
-    return *config_home / "corvalith" / "settings.dat";
+    std::optional<fs::path> folder = settings_folder();
+    if (!folder) return std::nullopt;
+    return *folder / "settings.dat";
 }
 
 Result<> Settings::load() {

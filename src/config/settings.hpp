@@ -23,7 +23,9 @@ class Settings {
     static Result<Settings> create(std::string_view key_text,
                                    std::optional<std::filesystem::path> file);
 
-    // $XDG_CONFIG_HOME/corvalith/settings.dat, XDG_CONFIG_HOME defaulting to ~/.config.
+    // settings.dat in the per-user settings folder (core/known_folders.hpp): on Linux
+    // $XDG_CONFIG_HOME/corvalith/settings.dat, on Windows
+    // %APPDATA%\tavrin\corvalith\config\settings.dat.
     static std::optional<std::filesystem::path> default_path();
 
     Result<> load();

@@ -37,4 +37,7 @@ Result<std::optional<std::string>> read_file_if_present(const std::filesystem::p
 // The same for a file that must be there: its absence is the error "no such file".
 Result<std::string> read_file(const std::filesystem::path& path, std::size_t limit);
 
+// The reason given for a file over the limit: "larger than 64 MB", "larger than 1000 bytes".
+std::string larger_than(std::size_t limit);
+
 }  // namespace corvalith

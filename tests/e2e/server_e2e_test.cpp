@@ -137,13 +137,17 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
     ASSERT_TRUE(offline);
     EXPECT_EQ(offline->offline().who(), "bob");
 
-    // The accounts file holds hashes only, readable by the owner alone.
+    // The accounts file holds hashes only, readable by the owner alone (on Windows through the
+    // ACL of the folder, which Wine does not keep).
     const fs::path accounts = server.dir.path() / "accounts.json";
-    EXPECT_EQ(fs::status(accounts).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    if (!testing::windows_server()) {
+        EXPECT_EQ(fs::status(accounts).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
     EXPECT_EQ(testing::read_file(accounts).find("correct horse"), std::string::npos);
 
-    ::kill(server.process->pid(), SIGTERM);
+    // Wine hands SIGINT to a Windows program as Control-C; SIGTERM would end it on the spot.
+    ::kill(server.process->pid(), testing::windows_server() ? SIGINT : SIGTERM);
     EXPECT_EQ(server.process->wait_for(5s), 0);
     EXPECT_THAT(server.log(), HasSubstr("INFO - Server stopped"));
     EXPECT_EQ(server.log().find(server.key), std::string::npos);

@@ -6,7 +6,7 @@
 #include "net/enet/event.hpp"
 #include "net/enet/packet.hpp"
 #include "net/enet/peer.hpp"
-#include "support/test_context.hpp"
+#include "support/enet_runtime.hpp"
 
 namespace corvalith::testing {
 namespace {

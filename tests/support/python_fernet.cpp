@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/fernet_key.hpp"
+
 namespace corvalith::testing {
 
 namespace {
@@ -50,6 +52,14 @@ const std::string kPython = "/usr/bin/python3 -c ";
 
 bool python_fernet_available() {
     return run(kPython + "'import cryptography.fernet' 2>/dev/null").status == 0;
+}
+
+std::string python_fernet_key() {
+    return fresh_fernet_key();
+}
+
+std::optional<std::string> python_fernet_cannot_open() {
+    return std::nullopt;
 }
 
 std::string python_fernet_seal(const std::string& key_text,

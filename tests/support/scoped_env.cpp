@@ -4,12 +4,30 @@
 
 namespace corvalith::testing {
 
+void set_env(const std::string& name, const std::string& value, Overwrite overwrite) {
+    if (overwrite == Overwrite::No && std::getenv(name.c_str()) != nullptr) return;
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), value.c_str());
+#else
+    ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+void unset_env(const std::string& name) {
+#ifdef _WIN32
+    // An empty value removes the variable.
+    ::_putenv_s(name.c_str(), "");
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
+
 ScopedEnv::~ScopedEnv() {
     for (const auto& [name, value] : saved_) {
         if (value) {
-            ::setenv(name.c_str(), value->c_str(), 1);
+            set_env(name, *value);
         } else {
-            ::unsetenv(name.c_str());
+            unset_env(name);
         }
     }
 }
@@ -22,12 +40,12 @@ void ScopedEnv::remember(const std::string& name) {
 
 void ScopedEnv::set(const std::string& name, const std::string& value) {
     remember(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    set_env(name, value);
 }
 
 void ScopedEnv::unset(const std::string& name) {
     remember(name);
-    ::unsetenv(name.c_str());
+    unset_env(name);
 }
 
 }  // namespace corvalith::testing

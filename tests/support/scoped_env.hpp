@@ -7,6 +7,14 @@
 
 namespace corvalith::testing {
 
+enum class Overwrite { Yes, No };
+
+// The process environment on Linux and Windows alike. Windows cannot hold a variable with an
+// empty value: setting one there removes it.
+void set_env(const std::string& name, const std::string& value,
+             Overwrite overwrite = Overwrite::Yes);
+void unset_env(const std::string& name);
+
 class ScopedEnv {
   public:
     ScopedEnv() = default;

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace corvalith::testing {
 
 using namespace std::chrono_literals;
+
+const char* windows_server() {
+    const char* exe = std::getenv("CORVALITH_SERVER_EXE");
+    return exe != nullptr && *exe != '\0' ? exe : nullptr;
+}
 
 ServerProcess::ServerProcess(ServerSetup setup) : key(std::move(setup.key)) {
     port = free_udp_port();
@@ -14,8 +20,13 @@ ServerProcess::ServerProcess(ServerSetup setup) : key(std::move(setup.key)) {
         << setup.config.value_or(nlohmann::json{{"server_port", port}, {"network_key", key}})
                .dump(2);
     ProcessOptions options;
-    options.argv = {(binary_dir() / "corvalith-server").string(), "--world",
-                    (source_dir() / "tools/server/world").string()};
+    const std::string world = (source_dir() / "tools/server/world").string();
+    if (windows_server()) {
+        // Wine shows the Linux file system as drive Z:.
+        options.argv = {"/usr/bin/wine", windows_server(), "--world", "Z:" + world};
+    } else {
+        options.argv = {(binary_dir() / "corvalith-server").string(), "--world", world};
+    }
     options.argv.insert(options.argv.end(), setup.args.begin(), setup.args.end());
     options.cwd = dir.path();
     options.stderr_file = err();

@@ -24,6 +24,12 @@ struct ServerSetup {
     std::string key = fresh_fernet_key();
 };
 
+// CORVALITH_SERVER_EXE names the Windows build of the server (corvalith-server.exe) to run under
+// Wine in place of the Linux one, so that the same clients play against it; nullptr when unset.
+// Wine must be ready (WINEPREFIX and a running wineserver, as tools/windows/run_tests.sh leaves
+// them).
+const char* windows_server();
+
 class ServerProcess {
   public:
     explicit ServerProcess(ServerSetup setup = {});

@@ -10,18 +10,6 @@
 
 namespace corvalith::testing {
 
-net::EnetRuntime shared_enet_runtime() {
-    static net::EnetRuntime runtime = [] {
-        auto created = net::EnetRuntime::create();
-        if (!created) {
-            ADD_FAILURE() << created.error().message();
-            std::abort();
-        }
-        return *created;
-    }();
-    return runtime;
-}
-
 // Only one audio engine may be alive at a time, so contexts that overlap share it; the last one
 // to go releases it.
 static Result<std::shared_ptr<audio::Engine>> shared_engine() {

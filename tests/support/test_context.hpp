@@ -15,6 +15,7 @@
 #include "core/clock.hpp"
 #include "net/enet/runtime.hpp"
 #include "shell/context.hpp"
+#include "support/enet_runtime.hpp"
 #include "support/fake_connection.hpp"
 #include "support/temp_dir.hpp"
 
@@ -25,9 +26,6 @@ inline constexpr const char* kTestKey = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpw
 
 // The machine identifier a test context reports.
 inline constexpr const char* kTestMachineId = "0123456789abcdef0123456789abcdef";
-
-// The ENet runtime, created once per process and kept.
-net::EnetRuntime shared_enet_runtime();
 
 struct SpokenLine {
     std::string text;

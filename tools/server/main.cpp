@@ -2,6 +2,11 @@
 // the port and the network key from ./corvalith.json (or the CORVALITH_* variables), keeps its
 // accounts in ./accounts.json and logs to ./corvalith-server.log and the standard error stream.
 //   corvalith-server [--world DIR] [--bots N]
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -27,6 +32,18 @@ void request_stop(int) {
     g_stop.store(true);
 }
 
+#ifdef _WIN32
+// Control-C, Control-Break, closing the console window, logging off and shutting down. The handler
+// runs on a thread of its own; the server loop sees the flag within one pass.
+BOOL WINAPI on_console_event(DWORD) {
+    request_stop(0);
+    return TRUE;
+}
+
+void install_stop_handlers() {
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+#else
 void install_stop_handlers() {
     struct sigaction action {};
     action.sa_handler = request_stop;
@@ -34,6 +51,7 @@ void install_stop_handlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+#endif
 
 Result<> serve(const CommandLine& line) {
     auto logger = log::get("server");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "config/settings.hpp"
 #include "support/scoped_env.hpp"
 
@@ -7,6 +9,9 @@ namespace corvalith::config {
 namespace {
 
 TEST(SettingsPath, FollowsTheXdgConfigFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps settings in its Roaming AppData known folder instead";
+#else
     struct Case {
         const char* config_home;  // nullptr: unset
         const char* home;
@@ -28,6 +33,24 @@ TEST(SettingsPath, FollowsTheXdgConfigFolder) {
         EXPECT_EQ(Settings::default_path(), c.expected)
             << (c.config_home ? c.config_home : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
+#endif
+}
+
+// %APPDATA% names the same folder as FOLDERID_RoamingAppData in a default profile, Wine's too.
+TEST(SettingsPath, IsUnderRoamingAppDataOnWindows) {
+#ifndef _WIN32
+    GTEST_SKIP() << "only Windows has a Roaming AppData folder";
+#else
+    const char* appdata = std::getenv("APPDATA");
+    ASSERT_NE(appdata, nullptr);
+    const std::optional<std::filesystem::path> path = Settings::default_path();
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path,
+              std::filesystem::path(appdata) / "tavrin" / "corvalith" / "config" / "settings.dat");
+    // The path as text: the folder, a backslash and the file name.
+    EXPECT_EQ(path->wstring(), std::filesystem::path(appdata).wstring() +
+                                   L"\\tavrin\\corvalith\\config\\settings.dat");
+#endif
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "config/settings.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -269,15 +273,22 @@ TEST_F(SettingsFileTest, LoadRemovesTemporaryFilesOfKilledSavesOnly) {
     for (const auto& name : kept) {
         if (!fs::exists(folder / name)) write_file(folder / name, "not ours");
     }
-    // A save in progress in another instance holds its temporary file locked.
+    // A save in progress in another instance holds its temporary file locked (on Windows: open).
     const fs::path busy = folder / ".settings.dat.Busy01";
     write_file(busy, "being written");
+#ifdef _WIN32
+    const HANDLE holder = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(make().load());
+    CloseHandle(holder);
+#else
     const int holder = ::open(busy.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
     ASSERT_TRUE(make().load());
     ::close(holder);
+#endif
     for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
     EXPECT_TRUE(fs::exists(busy));
@@ -286,6 +297,9 @@ TEST_F(SettingsFileTest, LoadRemovesTemporaryFilesOfKilledSavesOnly) {
 // The save is killed at random moments: settings.dat is always whole, and the next load leaves no
 // temporary file behind.
 TEST_F(SettingsFileTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoLitter) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no fork to kill a save half-way";
+#else
     Settings first = make();
     first.set("user", "ann");
     ASSERT_TRUE(first.save());
@@ -308,6 +322,7 @@ TEST_F(SettingsFileTest, SavesKilledAtAnyMomentLeaveAWholeFileAndNoLitter) {
         for (const auto& entry : fs::directory_iterator(file.parent_path()))
             EXPECT_EQ(entry.path().filename(), "settings.dat") << "run " << run;
     }
+#endif
 }
 
 TEST_F(SettingsFileTest, LoadErrorNeverQuotesTheFileText) {
@@ -318,6 +333,10 @@ TEST_F(SettingsFileTest, LoadErrorNeverQuotesTheFileText) {
 }
 
 TEST_F(SettingsFileTest, FileIsReadableByTheOwnerOnly) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "Windows has no mode bits: the file is private by the ACL of the user's profile";
+#endif
     Settings settings = make();
     settings.set("password", "secret");
     ASSERT_TRUE(settings.save());
@@ -347,6 +366,10 @@ TEST_F(SettingsFileTest, SaveLeavesNoTemporaryFiles) {
 // The disk fills up in the middle of a save: the old file must survive whole, since an empty or
 // cut-off settings.dat would be refused at the next start and every setting lost.
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit to make a write fail part way "
+                    "(FileHeldOpenElsewhereIsKeptWhole fails the replacement instead)";
+#else
     Settings settings = make();
     settings.set("user", "ann");
     ASSERT_TRUE(settings.save());
@@ -370,9 +393,37 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
     Settings reloaded = make();
     ASSERT_TRUE(reloaded.load());
     EXPECT_EQ(reloaded.get("user"), "ann");
+#endif
 }
 
+#ifdef _WIN32
+// Another program holding settings.dat open without sharing deletion (a virus scanner, a backup)
+// stops Windows from replacing it: the save fails, the old file stays whole and the temporary file
+// is removed.
+TEST_F(SettingsFileTest, FileHeldOpenElsewhereIsKeptWhole) {
+    Settings settings = make();
+    settings.set("user", "ann");
+    ASSERT_TRUE(settings.save());
+    const std::string before = read_file(file);
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    settings.set("user", "bob");
+    const Result<> saved = settings.save();
+    CloseHandle(held);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message().find("cannot replace"), std::string::npos)
+        << saved.error().message();
+    EXPECT_EQ(read_file(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+}
+#endif
+
 TEST_F(SettingsFileTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a read-only folder on Windows still takes new files";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     Settings settings = make();
     settings.set("user", "ann");
@@ -383,6 +434,7 @@ TEST_F(SettingsFileTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(settings.save());
     fs::permissions(file.parent_path(), fs::perms::owner_all);
     EXPECT_EQ(read_file(file), before);
+#endif
 }
 
 TEST_F(SettingsFileTest, SaveOverSomethingThatIsNotAFileFails) {
@@ -399,6 +451,7 @@ TEST_F(SettingsFileTest, PythonOpensTheSavedFile) {
     if (!corvalith::testing::python_fernet_available()) {
         GTEST_SKIP() << "/usr/bin/python3 lacks python3-cryptography";
     }
+    if (auto why = corvalith::testing::python_fernet_cannot_open()) GTEST_SKIP() << *why;
     Settings settings = make();
     settings.set("beacon", "");
     settings.set("password", "a\"b\\c");

@@ -1,7 +1,9 @@
 #include "core/file.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <fstream>
 
@@ -45,9 +47,11 @@ TEST_F(ReadFileTest, AMissingFileIsNothingOrAnError) {
         EXPECT_FALSE(*present) << missing;
         EXPECT_EQ(read_file(missing, 10).error().message(), "no such file") << missing;
     }
+#ifndef _WIN32  // making a symbolic link needs a privilege on Windows
     // A symbolic link to nothing is as good as no file.
     fs::create_symlink(dir.path() / "gone", dir.path() / "dangling");
     EXPECT_FALSE(read_file_if_present(dir.path() / "dangling", 10).value());
+#endif
 }
 
 // Each of these used to throw from the stream, hang on open or read for ever.
@@ -61,11 +65,27 @@ TEST_F(ReadFileTest, RefusesWhatIsNotARegularFileWithItsReason) {
     }
 }
 
+#ifdef _WIN32
+// Windows keeps its devices in every folder: "NUL" (with any extension, in any case) names the
+// null device wherever it is asked for, and must not be read as a file.
+TEST_F(ReadFileTest, DeviceNamesAreNotRegularFiles) {
+    for (const char* device : {"NUL", "nul.txt", "Nul"}) {
+        const auto read = read_file_if_present(dir.path() / device, kTextFileLimit);
+        ASSERT_FALSE(read) << device;
+        EXPECT_EQ(read.error().message(), "not a regular file") << device;
+    }
+}
+#endif
+
 TEST_F(ReadFileTest, AFileWithoutReadPermissionGivesTheSystemsReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no read permission bit: access is granted by ACLs";
+#else
     if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
     const fs::path path = write("private", "x");
     fs::permissions(path, fs::perms::none);
     EXPECT_EQ(read_file(path, 10).error().message(), "Permission denied");
+#endif
 }
 
 }  // namespace

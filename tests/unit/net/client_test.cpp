@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/trace.hpp"
+#include "support/enet_runtime.hpp"
 #include "support/fernet_key.hpp"
 #include "support/loopback_server.hpp"
 #include "support/recorded_log.hpp"
-#include "support/test_context.hpp"
 
 namespace corvalith::net {
 namespace {

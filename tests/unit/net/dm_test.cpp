@@ -182,16 +182,22 @@ TEST(SealerKey, MovedFromSealerNoLongerHoldsTheKey) {
     EXPECT_FALSE(original.open(token));  // NOLINT(bugprone-use-after-move)
 }
 
-class PythonInteropTest : public SealerTest {
+// Against Python's implementation: live on Linux; on Windows with tokens Python recorded when the
+// tests were built, since Python cannot open tokens there.
+class PythonInteropTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!corvalith::testing::python_fernet_available()) {
             GTEST_SKIP() << "/usr/bin/python3 lacks python3-cryptography";
         }
     }
+
+    std::string key_text = corvalith::testing::python_fernet_key();
+    PayloadSealer sealer = PayloadSealer::create(key_text).value();
 };
 
 TEST_F(PythonInteropTest, PythonOpensOurTokens) {
+    if (auto why = corvalith::testing::python_fernet_cannot_open()) GTEST_SKIP() << *why;
     for (const std::string& text :
          {std::string(), std::string("\x08\x01"), std::string(100, 'z')}) {
         const auto opened = corvalith::testing::python_fernet_open(key_text, sealer.seal(text));
@@ -209,6 +215,7 @@ TEST_F(PythonInteropTest, WeOpenPythonTokens) {
 }
 
 TEST_F(PythonInteropTest, PythonRefusesATokenOfAnotherKey) {
+    if (auto why = corvalith::testing::python_fernet_cannot_open()) GTEST_SKIP() << *why;
     EXPECT_FALSE(
         corvalith::testing::python_fernet_open(fresh_fernet_key(), sealer.seal(bytes_of("x"))));
 }

@@ -1,3 +1,5 @@
+#include "support/enet_runtime.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,7 +7,6 @@
 #include <optional>
 
 #include "net/enet/runtime.hpp"
-#include "support/test_context.hpp"
 
 namespace corvalith::net {
 namespace {

@@ -29,8 +29,10 @@ TEST_F(AccountStoreTest, StoresSaltedHashesWithMode0600AndReadsThemBack) {
     ASSERT_EQ(store.create("ann", "correct horse", "ann@example.org"), true);
     ASSERT_EQ(store.create("bob", "correct horse", "bob@example.org"), false);
 
+#ifndef _WIN32  // Windows has no mode bits: the file is private through its folder's ACL
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     const std::string text = corvalith::testing::read_file(file);
     EXPECT_EQ(text.find("correct horse"), std::string::npos);
     const auto document = nlohmann::json::parse(text);
@@ -66,7 +68,7 @@ TEST_F(AccountStoreTest, AFileItCannotReadIsRefusedAndLeftAlone) {
              "hash": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="}}]})",
     };
     for (const std::string& text : broken) {
-        std::ofstream(file) << text;
+        std::ofstream(file, std::ios::binary) << text;
         const auto store = AccountStore::open(file);
         ASSERT_FALSE(store) << text;
         EXPECT_NE(store.error().message().find(file.string()), std::string::npos);

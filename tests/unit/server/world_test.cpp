@@ -84,14 +84,14 @@ TEST(MapInfo, IntegersAreDecimalWithAnOptionalSign) {
 
 TEST(WorldFolder, ReadsEveryMapFileAndNeedsMain) {
     corvalith::testing::TempDir dir;
-    std::ofstream(dir.path() / "cave.map") << "map cave\n";
+    std::ofstream(dir.path() / "cave.map", std::ios::binary) << "map cave\n";
     std::ofstream(dir.path() / "notes.txt") << "not a map";
     auto missing = World::load(dir.path());
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(),
               "the world folder " + dir.path().string() + " has no main.map");
 
-    std::ofstream(dir.path() / "main.map") << "map main\nspawn 3 4\n";
+    std::ofstream(dir.path() / "main.map", std::ios::binary) << "map main\nspawn 3 4\n";
     std::ofstream(dir.path() / "bad name.map") << "map x\n";
     const World world = World::load(dir.path()).value();
     EXPECT_EQ(world.size(), 2u);
