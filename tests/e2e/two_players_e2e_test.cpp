@@ -52,6 +52,13 @@ class Player {
     std::size_t spoken(const std::string& text) const {
         return events("speak", "text", text).size();
     }
+    // Everything this player has heard so far, one text a line: for a failure message.
+    std::string heard() const {
+        std::string all = name + " heard:\n";
+        for (const json& e : folder.events())
+            if (e["event"] == "speak") all += "  " + e.value("text", "") + "\n";
+        return all;
+    }
 
     bool wait(const std::function<bool()>& condition) const {
         return testing::wait_until(condition, kLimit);
@@ -87,19 +94,21 @@ class Player {
 
 // From the main menu: creates the account through the client's prompts, then logs in with it.
 void create_account_and_log_in(const Player& player) {
-    ASSERT_TRUE(player.press_then_hear("Up Up", "create account. 3 of 4"));
-    ASSERT_TRUE(player.answer("Return", "Enter your username", player.name));
-    ASSERT_TRUE(player.wait_spoken("Enter your password, At least 8 characters"));
-    ASSERT_TRUE(player.display.type("correct horse") && player.display.key("Return"));
-    ASSERT_TRUE(player.wait_spoken("Enter your email address"));
-    ASSERT_TRUE(player.display.type(player.name + "@example.org") && player.display.key("Return"));
+    ASSERT_TRUE(player.press_then_hear("Up Up", "create account. 3 of 4")) << player.heard();
+    ASSERT_TRUE(player.answer("Return", "Enter your username", player.name)) << player.heard();
+    ASSERT_TRUE(player.wait_spoken("Enter your password, At least 8 characters")) << player.heard();
+    ASSERT_TRUE(player.display.type("correct-horse") && player.display.key("Return"))
+        << player.heard();
+    ASSERT_TRUE(player.wait_spoken("Enter your email address")) << player.heard();
+    ASSERT_TRUE(player.display.type(player.name + "@example.org") && player.display.key("Return"))
+        << player.heard();
     ASSERT_TRUE(player.wait_spoken("Account successfully created, Press enter to continue..."))
         << testing::read_file(player.folder.trace());
-    ASSERT_TRUE(player.display.key("Return"));
+    ASSERT_TRUE(player.display.key("Return")) << player.heard();
     // The menu remembers "create account": two steps up is "Login", which uses the saved account.
-    ASSERT_TRUE(player.press_until_heard("Up", "Login as. 2 of 4"));
-    ASSERT_TRUE(player.press_then_hear("Up", "Login. 1 of 4"));
-    ASSERT_TRUE(player.press_then_hear("Return", "Logging in..."));
+    ASSERT_TRUE(player.press_until_heard("Up", "Login as. 2 of 4")) << player.heard();
+    ASSERT_TRUE(player.press_then_hear("Up", "Login. 1 of 4")) << player.heard();
+    ASSERT_TRUE(player.press_then_hear("Return", "Logging in...")) << player.heard();
     ASSERT_TRUE(
         player.wait([&] { return !player.events("recv", "message", "connected").empty(); }));
     ASSERT_TRUE(player.wait_spoken("The Meadow")) << "placed on the main map";
@@ -119,9 +128,7 @@ bool beacon_heard_at(const Player& listener, std::int64_t x) {
     return false;
 }
 
-// Not yet run to completion on a quiet machine: enable it once it has passed there
-// (--gtest_also_run_disabled_tests runs it by hand).
-TEST(TwoPlayersEndToEnd, DISABLED_MeetHearEachOtherChatTeleportPingAndPart) {
+TEST(TwoPlayersEndToEnd, MeetHearEachOtherChatTeleportPingAndPart) {
     testing::TempDir world;
     write_world(world.path());
     testing::ServerProcess server(
