@@ -2,11 +2,9 @@
 # corvalith developer entry point.
 #   ./dev.sh deps    install every Debian package the project needs (skips what is present)
 #   ./dev.sh build   configure and build into build/
-#   ./dev.sh test    deps + build + every test (starts its own Xvfb when no display is given),
-#                    then the unit tests again under the sanitizers (see ./dev.sh sanitize), then
-#                    the Windows build's tests under Wine (CORVALITH_SKIP_WINDOWS=1 leaves them out)
-#   ./dev.sh sanitize  the unit tests alone under AddressSanitizer and UndefinedBehaviorSanitizer,
-#                    built in build-asan/
+#   ./dev.sh test    deps + every test, unit and end to end, on a build with AddressSanitizer and
+#                    UBSan in build-asan/ (starts its own Xvfb when no display is given), then the
+#                    Windows build's tests under Wine (CORVALITH_SKIP_WINDOWS=1 leaves them out)
 #   ./dev.sh windows deps + the Windows build (mingw-w64) into build-windows/
 #   ./dev.sh windows-test  the Windows build and its tests under Wine
 #   ./dev.sh play    deps + build + a local game folder and sound bank, the local server in the
@@ -17,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${CORVALITH_BUILD_DIR:-$ROOT/build}
-SANITIZE_BUILD=${CORVALITH_SANITIZE_BUILD_DIR:-$ROOT/build-asan}
+TEST_BUILD=${CORVALITH_TEST_BUILD_DIR:-$ROOT/build-asan}
 JOBS=${CORVALITH_JOBS:-2}
 WINDOWS_BUILD=${CORVALITH_WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 
@@ -86,47 +84,46 @@ with_display() {
   return $status
 }
 
+# The whole suite runs on one build with AddressSanitizer and UndefinedBehaviorSanitizer, in its
+# own folder (build-asan/): the unit tests and the end-to-end tests of the real binaries, so any
+# report fails the test that caused it (undefined behaviour does not recover, leaks count). The
+# benchmarks are built there too, not run. -O0 keeps the build as quick as the plain one; build/,
+# which play and bench use, stays an optimised build.
 cmd_test() {
   cmd_deps
   "$ROOT/tools/check_layers.sh" | tail -n 1
-  CORVALITH_WERROR=${CORVALITH_WERROR:-ON} cmd_build
+  export CORVALITH_WERROR=${CORVALITH_WERROR:-ON}
+  sanitized_build
   export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
-  with_display ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 300
-  cmd_sanitize
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+  with_display ctest --test-dir "$TEST_BUILD" --output-on-failure -j"$JOBS" --timeout 600
   if [ -n "${CORVALITH_SKIP_WINDOWS:-}" ]; then
     echo "Windows build and tests skipped (CORVALITH_SKIP_WINDOWS is set)"
   else
-    CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test
+    with_display windows_test
   fi
 }
 
-# The unit tests (and the bank tool they run) once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer in their own build folder. Any report fails the test that caused it:
-# undefined behaviour does not recover, leaks count. -O1 keeps the build quick and the reports exact.
-cmd_sanitize() {
+sanitized_build() {
   local sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  local flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS=-O1 $sanitizers"
-    "-DCMAKE_CXX_FLAGS=-O1 $sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+  local flags=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS=-O0 $sanitizers"
+    "-DCMAKE_CXX_FLAGS=-O0 $sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
   [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-  export CORVALITH_SPEECH=none ALSOFT_DRIVERS=null CORVALITH_NO_DIALOGS=1
-  cmake -S "$ROOT" -B "$SANITIZE_BUILD" "${flags[@]}" >/dev/null
-  cmake --build "$SANITIZE_BUILD" -j"$JOBS" --target unit_tests corvalith-bank
-  # Only the unit tests are built here: the end-to-end tests (label e2e) and their not-built
-  # placeholder are left out.
-  with_display ctest --test-dir "$SANITIZE_BUILD" -LE e2e -E '_NOT_BUILT$' --output-on-failure \
-    -j"$JOBS" --timeout 600
+  local started=$SECONDS
+  cmake -S "$ROOT" -B "$TEST_BUILD" "${flags[@]}" >/dev/null
+  cmake --build "$TEST_BUILD" -j"$JOBS"
+  echo "Sanitized build: $((SECONDS - started)) s"
 }
 
 # The Windows build: ENet and protobuf cross-built once into build-windows/prefix, then the layers
 # below the screens, the tools and their unit tests.
 windows_build() {
-  "$ROOT/tools/windows/build_deps.sh" "$WINDOWS_BUILD/prefix" "$WINDOWS_BUILD/deps" "$JOBS"
+  "$ROOT/tools/windows/build_deps.sh" "$WINDOWS_BUILD/prefix" "$WINDOWS_BUILD/deps" "$JOBS" || return 1
   local flags=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
     -DCORVALITH_WINDOWS_PREFIX="$WINDOWS_BUILD/prefix")
   [ -n "${CORVALITH_WERROR:-}" ] && flags+=(-DCORVALITH_WERROR="$CORVALITH_WERROR")
-  cmake -S "$ROOT" -B "$WINDOWS_BUILD" "${flags[@]}" >/dev/null
+  cmake -S "$ROOT" -B "$WINDOWS_BUILD" "${flags[@]}" >/dev/null || return 1
   cmake --build "$WINDOWS_BUILD" -j"$JOBS"
 }
 
@@ -135,10 +132,12 @@ cmd_windows() {
   windows_build
 }
 
+# Run through with_display, that is in a context where `set -e` does not act: each step's failure
+# is passed on by hand.
 windows_test() {
   local started=$SECONDS
-  windows_build
-  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD" "$BUILD"
+  windows_build || return 1
+  "$ROOT/tools/windows/run_tests.sh" "$WINDOWS_BUILD" "$TEST_BUILD" || return 1
   echo "Windows part (build and tests under Wine): $((SECONDS - started)) s"
 }
 
@@ -228,11 +227,10 @@ case "${1:-}" in
   deps) cmd_deps ;;
   build) cmd_deps; cmd_build ;;
   test) cmd_test ;;
-  sanitize) cmd_deps; cmd_sanitize ;;
   windows) cmd_windows ;;
   windows-test) cmd_deps; CORVALITH_WERROR=${CORVALITH_WERROR:-ON} with_display windows_test ;;
   play) cmd_play ;;
   bench) cmd_bench ;;
   format) cmd_deps; cmd_format ;;
-  *) echo "usage: $0 {deps|build|test|sanitize|windows|windows-test|play|bench|format}" >&2; exit 2 ;;
+  *) echo "usage: $0 {deps|build|test|windows|windows-test|play|bench|format}" >&2; exit 2 ;;
 esac

@@ -54,7 +54,7 @@ void create_then_login(ServerProcess& server, ScriptedClient& client, const std:
 
 TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
     ServerProcess server;
-    ASSERT_TRUE(server.wait_listening()) << testing::read_file(server.err());
+    ASSERT_TRUE(server.wait_listening()) << server.console();
 
     auto ann = server.client();
     create_then_login(server, *ann, "ann");
@@ -155,7 +155,7 @@ TEST(ServerEndToEnd, TwoPlayersMeetChatTeleportAndPart) {
 
 TEST(ServerEndToEnd, BadInputAndAFloodDoNotStopItOrStarveOthers) {
     ServerProcess server;
-    ASSERT_TRUE(server.wait_listening()) << testing::read_file(server.err());
+    ASSERT_TRUE(server.wait_listening()) << server.console();
     auto garbage = server.client();
     auto undecodable = server.client();
     auto flooder = server.client();
@@ -201,19 +201,19 @@ TEST(ServerEndToEnd, StartUpMistakesAreExplained) {
     {
         ServerProcess server({.args = {"--bots", "many"}});
         EXPECT_EQ(server.process->wait_for(5s), 2);
-        EXPECT_THAT(testing::read_file(server.err()),
+        EXPECT_THAT(server.console(),
                     HasSubstr("--bots takes a number from 0 to 100\nusage: corvalith-server"));
     }
     {
         ServerProcess server({.config = nlohmann::json{{"server_port", 4000}}});
         EXPECT_EQ(server.process->wait_for(5s), 1);
-        EXPECT_THAT(testing::read_file(server.err()),
+        EXPECT_THAT(server.console(),
                     HasSubstr("ERROR - corvalith.json: network_key is missing"));
     }
     {
         ServerProcess server({.args = {"--world", "/nonexistent"}});
         EXPECT_EQ(server.process->wait_for(5s), 1);
-        EXPECT_THAT(testing::read_file(server.err()),
+        EXPECT_THAT(server.console(),
                     HasSubstr("ERROR - cannot read the world folder /nonexistent"));
     }
 }

@@ -133,7 +133,7 @@ TEST(TwoPlayersEndToEnd, MeetHearEachOtherChatTeleportPingAndPart) {
     write_world(world.path());
     testing::ServerProcess server(
         {.args = {"--world", world.path().string()}, .key = testing::kE2eNetworkKey});
-    ASSERT_TRUE(server.wait_listening()) << testing::read_file(server.err());
+    ASSERT_TRUE(server.wait_listening()) << server.console();
 
     Player ann("ann", server.port);
     Player bob("bob", server.port);

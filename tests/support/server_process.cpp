@@ -41,6 +41,12 @@ bool ServerProcess::wait_listening() {
         [&] { return read_file(err()).find("Listening on port") != std::string::npos; }, 10s);
 }
 
+std::string ServerProcess::console() const {
+    std::string text = read_file(err());
+    std::erase(text, '\r');
+    return text;
+}
+
 std::string ServerProcess::log() const {
     return read_file(dir.path() / "corvalith-server.log");
 }

@@ -38,6 +38,9 @@ class ServerProcess {
     bool wait_listening();
 
     std::filesystem::path err() const { return dir.path() / "stderr.txt"; }
+    // What the server wrote to its standard error, lines ending in "\n" (a Windows build under
+    // Wine ends them with "\r\n").
+    std::string console() const;
     std::string log() const;
 
     // A scripted client, connected.

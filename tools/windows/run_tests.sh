@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: the unit tests (one process, all cases), the round
 # trip of corvalith-bank.exe against Python's Fernet, and, when the Linux build's end-to-end tests
-# are there, the local server's end-to-end tests with corvalith-server.exe serving Linux clients.
+# are there, the local server's end-to-end tests and the two-player test of the real client with
+# corvalith-server.exe serving the Linux clients.
 # Prints the skipped cases with their reasons and the summary; the whole output of the unit tests
 # is kept in BUILD_DIR/unit_tests.log.
 #   tools/windows/run_tests.sh BUILD_DIR [LINUX_BUILD_DIR]
@@ -35,10 +36,11 @@ grep -E '^\[==========\]|^\[  PASSED  \]|^\[  SKIPPED \] [0-9]+ test' "$log"
 if [ -x "$BUILD/corvalith-server.exe" ]; then
   if [ -n "$LINUX_BUILD" ] && [ -x "$LINUX_BUILD/e2e_tests" ]; then
     CORVALITH_SERVER_EXE="$BUILD/corvalith-server.exe" CORVALITH_BINARY_DIR="$LINUX_BUILD" \
-      CORVALITH_SOURCE_DIR="$ROOT" "$LINUX_BUILD/e2e_tests" --gtest_filter='ServerEndToEnd.*' \
+      CORVALITH_SOURCE_DIR="$ROOT" "$LINUX_BUILD/e2e_tests" --gtest_filter='ServerEndToEnd.*:TwoPlayersEndToEnd.*' \
       --gtest_brief=1
-    echo "corvalith-server.exe under Wine served the Linux clients of the server's end-to-end tests"
+    echo "corvalith-server.exe under Wine served the scripted clients of the server's end-to-end tests"
+    echo "and two real Linux clients that logged in, walked, chatted, teleported and parted"
   else
-    echo "corvalith-server.exe end-to-end skipped: no Linux build of e2e_tests (./dev.sh build)"
+    echo "corvalith-server.exe end-to-end skipped: no Linux build of e2e_tests"
   fi
 fi
