@@ -207,8 +207,7 @@ TEST(ServerEndToEnd, StartUpMistakesAreExplained) {
     {
         ServerProcess server({.config = nlohmann::json{{"server_port", 4000}}});
         EXPECT_EQ(server.process->wait_for(5s), 1);
-        EXPECT_THAT(server.console(),
-                    HasSubstr("ERROR - corvalith.json: network_key is missing"));
+        EXPECT_THAT(server.console(), HasSubstr("ERROR - corvalith.json: network_key is missing"));
     }
     {
         ServerProcess server({.args = {"--world", "/nonexistent"}});
