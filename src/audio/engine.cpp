@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace corvalith::audio {
 namespace {
@@ -146,6 +147,31 @@ Result<> Engine::place(ALuint source, Cell at) {
 
 void Engine::unplace(ALuint source) {
     placed_.erase(source);
+}
+
+std::optional<AlSource> Engine::acquire_source() {
+    collect();
+    if (lingering_.size() >= kVoiceLimit) return steal_oldest();
+    if (auto made = AlSource::create()) return std::move(*made);
+    // Out of sources (held sounds take them too): a lingering sound gives way, if there is one.
+    if (!lingering_.empty()) return steal_oldest();
+    return std::nullopt;
+}
+
+AlSource Engine::steal_oldest() {
+    Lingering oldest = std::move(lingering_.front());
+    lingering_.pop_front();
+    const ALuint id = oldest.source.id();
+    unplace(id);
+    // Back to a fresh source's state: stopped at the start, no buffer, full gain. The buffer may go
+    // (with `oldest`) once it is detached.
+    alSourceStop(id);
+    alSourceRewind(id);
+    alSourcei(id, AL_BUFFER, 0);
+    alSourcef(id, AL_GAIN, 1.0f);
+    alGetError();
+    ++stolen_;
+    return std::move(oldest.source);
 }
 
 void Engine::linger(AlSource source, std::shared_ptr<AudioBuffer> buffer) {

@@ -17,10 +17,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "audio/al_objects.hpp"
 #include "audio/audio_buffer.hpp"
@@ -56,13 +57,27 @@ class Engine {
     Result<> place(ALuint source, Cell at);
     void unplace(ALuint source);
 
+    // At most this many fire-and-forget sounds (released while playing) linger at once, well
+    // below the context's 1,088 sources: a flood of server sounds costs at most this many voices.
+    // Sounds the program holds (loops, ambiences, music, streams) are counted apart and never
+    // taken.
+    static constexpr std::size_t kVoiceLimit = 256;
+
+    // A source for a new sound: a new one while fewer than kVoiceLimit sounds linger, else the
+    // source of the oldest lingering sound, stopped and cleared (it is stolen). When OpenAL has no
+    // source left, a lingering one is taken all the same; empty when there is none either.
+    std::optional<AlSource> acquire_source();
+
     // Keeps a released, still-playing source (and the buffer it plays) until it has played to its
     // end; collect() then deletes it.
     void linger(AlSource source, std::shared_ptr<AudioBuffer> buffer);
     // Deletes lingering sources that have ended. Cheap: one state query per lingering source.
     // Every play calls it; the game loop may call it too.
     void collect();
+    // Fire-and-forget voices still playing (never more than kVoiceLimit).
     std::size_t lingering() const { return lingering_.size(); }
+    // Lingering voices stopped so far to make room for a new sound.
+    std::size_t stolen() const { return stolen_; }
     // Sources alive in the process, lingering or owned by sounds and streams.
     static std::size_t live_sources() { return AlSource::live_count(); }
 
@@ -76,6 +91,8 @@ class Engine {
 
     explicit Engine(std::unique_ptr<Handles> handles);
     void describe();
+    // Stops the oldest lingering sound and hands over its source, cleared for a new buffer.
+    AlSource steal_oldest();
 
     std::unique_ptr<Handles> handles_;
     std::string renderer_;
@@ -85,7 +102,8 @@ class Engine {
     OutputTiming output_;
     Cell listener_;
     std::unordered_map<ALuint, Cell> placed_;  // by source; lingering ones included
-    std::vector<Lingering> lingering_;
+    std::deque<Lingering> lingering_;          // oldest first
+    std::size_t stolen_ = 0;
 };
 
 }  // namespace corvalith::audio

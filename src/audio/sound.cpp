@@ -99,11 +99,36 @@ std::shared_ptr<AudioBuffer> SoundManager::load_buffer(const std::string& path) 
     return *loaded;
 }
 
+void SoundManager::warn_no_source(const std::string& path) {
+    const auto now = std::chrono::steady_clock::now();
+    if (last_no_source_warning_ && now - *last_no_source_warning_ < std::chrono::seconds(1)) return;
+    last_no_source_warning_ = now;
+    log::get("audio::sound")
+        ->warn("No audio source is free: {} stays silent ({} sources in use)", path,
+               Engine::live_sources());
+}
+
+void SoundManager::log_voices() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_voice_count_ < std::chrono::seconds(1)) return;
+    const std::pair counts{engine_->lingering(), engine_->stolen()};
+    if (counts == last_voice_counts_) return;  // a quiet game writes nothing
+    last_voice_count_ = now;
+    last_voice_counts_ = counts;
+    log::get("audio::sound")
+        ->debug("Voices: {} fire-and-forget (at most {}), {} sources in all, {} stolen so far",
+                counts.first, Engine::kVoiceLimit, Engine::live_sources(), counts.second);
+}
+
 Result<Sound> SoundManager::play(const std::string& path, Looping looping) {
     trace::sound(path, looping);
     auto buffer = load_buffer(path);
     if (!buffer) return Sound();
     TRY_ASSIGN(auto voice, Voice::start(engine_, std::move(buffer), std::nullopt, looping));
+    if (!voice) {
+        warn_no_source(path);
+        return Sound();
+    }
     return Sound(std::move(voice), looping);
 }
 
@@ -113,6 +138,10 @@ Result<Sound3D> SoundManager::play_at(const std::string& path, std::int32_t x, s
     auto buffer = load_buffer(path);
     if (!buffer) return Sound3D();
     TRY_ASSIGN(auto voice, Voice::start(engine_, std::move(buffer), Cell{x, y}, looping));
+    if (!voice) {
+        warn_no_source(path);
+        return Sound3D();
+    }
     return Sound3D(std::move(voice), looping);
 }
 

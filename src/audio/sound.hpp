@@ -11,9 +11,11 @@
 // thread; the engine mixes on its own threads.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,7 +88,8 @@ class SoundManager {
     std::pair<std::int64_t, std::int64_t> listener() const;
 
     // The per-pass work of the event loop: deletes ended fire-and-forget sources and moves decoded
-    // audio of the playing internet streams into the engine. Errors are engine faults.
+    // audio of the playing internet streams into the engine; at most once a second, a debug log
+    // line counts the voices when they changed. Errors are engine faults.
     Result<> update();
 
     // Fetches the URL on a worker thread and plays it non-positionally once its first audio has
@@ -108,6 +111,9 @@ class SoundManager {
     // The cached buffer of a path, loading it on first use; nullptr when it cannot be loaded
     // (warned about once per path).
     std::shared_ptr<AudioBuffer> load_buffer(const std::string& path);
+    // The sound of `path` stays silent for want of a source: warns, at most once a second.
+    void warn_no_source(const std::string& path);
+    void log_voices();
 
     // The engine goes last: the cache's buffers and the cipher go before it.
     std::shared_ptr<Engine> engine_;
@@ -115,6 +121,9 @@ class SoundManager {
     std::unique_ptr<Cache> cache_;
     std::size_t files_read_ = 0;
     std::vector<std::weak_ptr<StreamVoice>> streams_;
+    std::optional<std::chrono::steady_clock::time_point> last_no_source_warning_;
+    std::chrono::steady_clock::time_point last_voice_count_;
+    std::pair<std::size_t, std::size_t> last_voice_counts_;
 };
 
 }  // namespace corvalith::audio

@@ -64,6 +64,7 @@ Result<StreamSound> SoundManager::play_stream(const std::string& url, Looping lo
 
 Result<> SoundManager::update() {
     engine_->collect();
+    log_voices();
     std::erase_if(streams_, [](const auto& stream) { return stream.expired(); });
     for (const auto& weak : streams_) {
         if (auto stream = weak.lock()) TRY(stream->service());

@@ -16,10 +16,10 @@ Result<> follow_listener(ALuint id) {
 Result<std::shared_ptr<Voice>> Voice::start(std::shared_ptr<Engine> engine,
                                             std::shared_ptr<AudioBuffer> buffer,
                                             std::optional<Cell> place, Looping looping) {
-    engine->collect();
-    TRY_ASSIGN(AlSource source, AlSource::create());
-    const ALuint id = source.id();
-    std::shared_ptr<Voice> voice(new Voice(engine, buffer, std::move(source)));
+    std::optional<AlSource> source = engine->acquire_source();
+    if (!source) return std::shared_ptr<Voice>();
+    const ALuint id = source->id();
+    std::shared_ptr<Voice> voice(new Voice(engine, buffer, std::move(*source)));
     if (place)
         TRY(engine->place(id, *place));
     else

@@ -21,7 +21,8 @@ namespace corvalith::audio {
 class Voice {
   public:
     // Starts playing at once. With a place, the mono down-mix is placed at the cell, relative to
-    // the listener, and follows the listener's moves.
+    // the listener, and follows the listener's moves. No voice (nullptr) when the engine has no
+    // source to give (see Engine::acquire_source): the sound stays silent.
     static Result<std::shared_ptr<Voice>> start(std::shared_ptr<Engine> engine,
                                                 std::shared_ptr<AudioBuffer> buffer,
                                                 std::optional<Cell> place, Looping looping);

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "audio/sound.hpp"
 #include "sound_fixture.hpp"
@@ -65,6 +67,71 @@ TEST_F(SoundManagerTest, AThousandEndedFireAndForgetSoundsLeaveNoSource) {
     }  // each released at once, as the game does
     EXPECT_TRUE(wait_until([&] { return engine_->lingering() == 0; }));
     EXPECT_EQ(Engine::live_sources(), before);
+}
+
+// A flood of two-second sounds, far faster than they end: no play fails or is silent, the oldest
+// voices give way so that no more than the limit play at once, and a held loop plays throughout.
+TEST_F(SoundManagerTest, AFloodOfSoundsStealsTheOldestVoicesAndSparesHeldOnes) {
+    seal_tone("sounds/notifications/chat.mp3", 2.0);
+    seal_tone("sounds/ambience/wind.mp3", 0.5);
+    auto wind = sounds_->play_at("sounds/ambience/wind.mp3", 3, 0, Looping::Yes);
+    ASSERT_TRUE(wind);
+    ASSERT_FALSE(wind->silent());
+    const std::size_t before = Engine::live_sources();
+    std::size_t most_sources = 0;
+    for (int i = 0; i < 10'000; ++i) {
+        auto played =
+            i % 2 == 0 ? sounds_->play("sounds/notifications/chat.mp3", Looping::No)
+                       : sounds_->play_at("sounds/notifications/chat.mp3", i % 9, 0, Looping::No);
+        ASSERT_TRUE(played) << i << ": " << played.error().message();
+        ASSERT_FALSE(played->silent()) << i;
+        most_sources = std::max(most_sources, Engine::live_sources());
+    }
+    EXPECT_EQ(most_sources, before + Engine::kVoiceLimit) << "the sound in hand is one of them";
+    EXPECT_EQ(engine_->lingering(), Engine::kVoiceLimit);
+    EXPECT_GT(engine_->stolen(), 0u);
+    EXPECT_EQ(warnings(), 0u);
+    const double at = wind->playback_position().value();
+    EXPECT_TRUE(wait_until([&] { return wind->playback_position().value_or(at) != at; }))
+        << "the loop was stopped";
+}
+
+// Sounds held by the program take every source the context has: a new sound is silent, with one
+// warning a second at most, and never an error; a source freed later is used again, and with none
+// free a lingering sound gives way.
+TEST_F(SoundManagerTest, WithNoSourceLeftASoundIsSilentAndWarnedOnceASecond) {
+    seal_tone("sounds/ambience/wind.mp3", 0.5);
+    std::vector<Sound> held;
+    for (int i = 0; i < 4'000; ++i) {
+        auto sound = sounds_->play("sounds/ambience/wind.mp3", Looping::Yes);
+        ASSERT_TRUE(sound) << sound.error().message();
+        if (sound->silent()) break;
+        ASSERT_TRUE(sound->pause());  // not mixed while they wait
+        held.push_back(std::move(*sound));
+    }
+    ASSERT_LT(held.size(), 4'000u) << "the context has a limited number of sources";
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_THAT(log_->records().back().text,
+                HasSubstr("No audio source is free: sounds/ambience/wind.mp3 stays silent"));
+    for (int i = 0; i < 100; ++i) {
+        auto sound = sounds_->play_at("sounds/ambience/wind.mp3", 1, 1, Looping::No);
+        ASSERT_TRUE(sound) << sound.error().message();
+        EXPECT_TRUE(sound->silent());
+    }
+    EXPECT_EQ(warnings(), 1u) << "one line a second at most";
+
+    held.pop_back();
+    {
+        auto sound = sounds_->play("sounds/ambience/wind.mp3", Looping::No);
+        ASSERT_TRUE(sound);
+        EXPECT_FALSE(sound->silent()) << "the freed source";
+    }  // lingers
+    ASSERT_EQ(engine_->lingering(), 1u);
+    const std::size_t stolen = engine_->stolen();
+    auto sound = sounds_->play("sounds/ambience/wind.mp3", Looping::No);
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->silent()) << "the lingering sound's source";
+    EXPECT_EQ(engine_->stolen(), stolen + 1);
 }
 
 TEST_F(SoundManagerTest, ReleasedNonLoopingSoundPlaysToItsEnd) {
